@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, checks the code style and runs the whole test suite.
+# Exits non-zero on any failure. QM_SANITIZE=1 also runs the suite under ASan + UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+echo "== style (clang-format)"
+mapfile -t sources < <(git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'tests/*.h' \
+  'tests/*.cpp' 'bench/*.cpp' 'tools/*.cpp' | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "== build"
+scripts/build.sh
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+if [ "${QM_SANITIZE:-0}" = "1" ]; then
+  echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+  QM_BUILD_DIR=build-asan scripts/build.sh -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+fi

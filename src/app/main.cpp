@@ -1,0 +1,31 @@
+// quillmarsh: the game's entry point. Builds the command line, then runs the chosen command.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/command.h"
+#include "app/prefs_command.h"
+
+int main(int argc, char** argv) {
+  using namespace qm::app;
+  CLI::App app{"Quillmarsh: draw one stroke, carry the cars past the flags.", "quillmarsh"};
+  app.set_version_flag("--version", "quillmarsh " QM_VERSION);
+  GlobalOptions global;
+  app.add_option("--data-dir", global.dataDir,
+                 "Player data folder (default: $XDG_DATA_HOME/quillmarsh)");
+
+  CommandRun run;
+  AddPrefsCommand(app, global, run);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // CLI11 prints help and version requests (status 0) and errors; every error exits 2.
+    return app.exit(e) == 0 ? kExitOk : kExitUsage;
+  }
+  if (!run) {
+    std::cout << "quillmarsh: running headless (no window yet)\n";
+    return kExitOk;
+  }
+  return run();
+}

@@ -1,0 +1,41 @@
+#include "engine/audio/backend.h"
+
+#include <atomic>
+
+#include "engine/audio/recording_backend.h"
+#include "engine/audio/sdl_backend.h"
+#include "engine/core/runtime.h"
+
+namespace qm::audio {
+namespace {
+std::atomic<uint64_t> nextSerial{1};
+}  // namespace
+
+AudioBackend::AudioBackend() : serial_(nextSerial++) {}
+
+RecordingAudioBackend& InstallHeadlessAudio(Runtime& runtime) {
+  auto backend = std::make_unique<RecordingAudioBackend>();
+  auto& ref = *backend;
+  runtime.AddService<AudioBackend>(std::move(backend));
+  return ref;
+}
+
+SdlAudioBackend& InstallSdlAudio(Runtime& runtime) {
+  auto backend = std::make_unique<SdlAudioBackend>();
+  auto& ref = *backend;
+  runtime.AddService<AudioBackend>(std::move(backend));
+  return ref;
+}
+
+AudioBackend& CurrentBackend() {
+  Runtime& runtime = Runtime::Get();
+  if (auto* backend = runtime.Service<AudioBackend>()) return *backend;
+  return InstallHeadlessAudio(runtime);
+}
+
+RecordingAudioBackend* HeadlessAudio() {
+  if (!Runtime::Exists()) return nullptr;
+  return dynamic_cast<RecordingAudioBackend*>(Runtime::Get().Service<AudioBackend>());
+}
+
+}  // namespace qm::audio

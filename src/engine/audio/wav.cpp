@@ -1,0 +1,178 @@
+#include "engine/audio/wav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qm::audio {
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
+}
+
+struct Format {
+  uint16_t code = 0;
+  int channels = 0;
+  int sampleRate = 0;
+  int bits = 0;
+  int blockAlign = 0;
+};
+
+// One sample of `bits` at p, as a 16-bit value (integer formats keep their top bits).
+int16_t ConvertSample(const uint8_t* p, const Format& f) {
+  if (f.code == kFormatFloat) {
+    float v;
+    std::memcpy(&v, p, 4);
+    if (!std::isfinite(v)) v = 0;
+    return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+  }
+  switch (f.bits) {
+    case 8:
+      return int16_t((int(p[0]) - 128) << 8);
+    case 16:
+      return int16_t(ReadU16(p));
+    case 24:
+      return int16_t(ReadU16(p + 1));
+    default:
+      return int16_t(ReadU16(p + 2));  // 32
+  }
+}
+
+std::optional<Format> ParseFormat(const uint8_t* p, uint32_t size, std::string& error) {
+  if (size < 16) {
+    error = "fmt chunk of " + std::to_string(size) + " bytes is too short";
+    return std::nullopt;
+  }
+  Format f;
+  f.code = ReadU16(p);
+  f.channels = ReadU16(p + 2);
+  f.sampleRate = int(ReadU32(p + 4));
+  f.blockAlign = ReadU16(p + 12);
+  f.bits = ReadU16(p + 14);
+  if (f.code == kFormatExtensible) {
+    if (size < 40) {
+      error = "extensible fmt chunk of " + std::to_string(size) + " bytes is too short";
+      return std::nullopt;
+    }
+    f.code = ReadU16(p + 24);  // the first two bytes of the sub-format GUID
+  }
+  if (f.code != kFormatPcm && f.code != kFormatFloat) {
+    error = "unsupported sample format " + std::to_string(f.code) + " (only PCM and float)";
+    return std::nullopt;
+  }
+  bool bitsOk = f.code == kFormatFloat
+                    ? f.bits == 32
+                    : (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+  if (!bitsOk) {
+    error = "unsupported sample size of " + std::to_string(f.bits) + " bits";
+    return std::nullopt;
+  }
+  if (f.channels < 1 || f.channels > 8) {
+    error = "unsupported channel count " + std::to_string(f.channels);
+    return std::nullopt;
+  }
+  if (f.sampleRate < 1000 || f.sampleRate > 384000) {
+    error = "unsupported sample rate " + std::to_string(f.sampleRate);
+    return std::nullopt;
+  }
+  if (f.blockAlign != f.channels * (f.bits / 8)) {
+    error = "block size " + std::to_string(f.blockAlign) + " does not match " +
+            std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits";
+    return std::nullopt;
+  }
+  return f;
+}
+
+}  // namespace
+
+std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    error = "not a RIFF WAVE file";
+    return std::nullopt;
+  }
+  std::optional<Format> format;
+  const uint8_t* data = nullptr;
+  uint32_t dataSize = 0;
+  size_t pos = 12;
+  while (pos + 8 <= bytes.size()) {
+    const uint8_t* chunk = bytes.data() + pos;
+    uint32_t size = ReadU32(chunk + 4);
+    size_t available = bytes.size() - pos - 8;
+    bool isData = std::memcmp(chunk, "data", 4) == 0;
+    if (size > available) {
+      if (!isData) {
+        error = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' of " +
+                std::to_string(size) + " bytes runs past the end of the file";
+        return std::nullopt;
+      }
+      // A data chunk cut short (a recorder that stopped early): keep what is there.
+      size = uint32_t(available);
+    }
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      format = ParseFormat(chunk + 8, size, error);
+      if (!format) return std::nullopt;
+    } else if (isData) {
+      data = chunk + 8;
+      dataSize = size;
+    }
+    pos += 8 + size + (size & 1);  // chunks are padded to an even length
+  }
+  if (!format) {
+    error = "no fmt chunk";
+    return std::nullopt;
+  }
+  if (!data) {
+    error = "no data chunk";
+    return std::nullopt;
+  }
+  WavData out;
+  out.sampleRate = format->sampleRate;
+  out.channels = format->channels;
+  size_t frames = dataSize / size_t(format->blockAlign);
+  size_t bytesPerSample = size_t(format->bits / 8);
+  out.samples.resize(frames * size_t(format->channels));
+  for (size_t i = 0; i < out.samples.size(); ++i)
+    out.samples[i] = ConvertSample(data + i * bytesPerSample, *format);
+  return out;
+}
+
+std::vector<uint8_t> EncodeWav(const WavData& data) {
+  uint32_t dataBytes = uint32_t(data.samples.size() * 2);
+  std::vector<uint8_t> out;
+  out.reserve(44 + dataBytes);
+  PutTag(out, "RIFF");
+  PutU32(out, 36 + dataBytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  PutU32(out, 16);
+  PutU16(out, kFormatPcm);
+  PutU16(out, uint16_t(data.channels));
+  PutU32(out, uint32_t(data.sampleRate));
+  PutU32(out, uint32_t(data.sampleRate * data.channels * 2));
+  PutU16(out, uint16_t(data.channels * 2));
+  PutU16(out, 16);
+  PutTag(out, "data");
+  PutU32(out, dataBytes);
+  for (int16_t s : data.samples) PutU16(out, uint16_t(s));
+  return out;
+}
+
+}  // namespace qm::audio

@@ -1,0 +1,87 @@
+#pragma once
+// The runtime: owns the scenes, the clock, the sequence runner and the engine services,
+// and runs frames in the order documented in platform/scene.h. One runtime exists at a
+// time; the app and every test fixture create their own.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace qm {
+
+/// A service that takes part in the frame (physics, tweens, rendering, audio...).
+class FrameStage {
+ public:
+  virtual ~FrameStage() = default;
+  /// After the FixedUpdate hooks of one fixed step.
+  virtual void FixedStep(float /*dt*/) {}
+  /// After the sequence phase (tweens run here).
+  virtual void AfterUpdate() {}
+  /// After LateUpdate.
+  virtual void Render() {}
+  /// After deferred destruction: the frame is over.
+  virtual void FrameEnd() {}
+};
+
+struct RuntimeOptions {
+  std::filesystem::path assetDir;  // empty: the source tree's assets/
+  std::filesystem::path dataDir;   // player data folder; empty: XDG data home
+  uint64_t seed = 1;
+  float fixedStep = 0.02f;
+  double frameSeconds = 1.0 / 60.0;  // the manual clock's frame length
+};
+
+class SceneRuntime;
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Get();
+  static bool Exists();
+  /// Raised for every runtime created: per-process state (singletons) keys on it.
+  static uint64_t Generation();
+
+  const RuntimeOptions& options() const { return options_; }
+
+  /// Runs one frame of the manual clock's length.
+  void Frame();
+  /// Runs one frame that lasted realSeconds (window mode measures it).
+  void Frame(double realSeconds);
+  /// Runs frames until `seconds` of real time have passed.
+  void RunFor(double seconds);
+
+  /// Registers a service object under its type; stages take part in every frame in the
+  /// order they were added.
+  template <class T>
+  T& AddService(std::unique_ptr<T> service) {
+    T& ref = *service;
+    if constexpr (std::is_base_of_v<FrameStage, T>) stages_.push_back(&ref);
+    auto key = std::type_index(typeid(T));
+    if (!services_.count(key)) serviceOrder_.push_back(key);
+    services_[key] = std::shared_ptr<void>(std::move(service));
+    return ref;
+  }
+  template <class T>
+  T* Service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  SceneRuntime& scenes() { return *scenes_; }
+
+ private:
+  RuntimeOptions options_;
+  std::unique_ptr<SceneRuntime> scenes_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::type_index> serviceOrder_;
+  std::vector<FrameStage*> stages_;
+  friend class SceneRuntime;
+};
+
+}  // namespace qm

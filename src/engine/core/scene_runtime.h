@@ -1,0 +1,120 @@
+#pragma once
+// Engine-side state behind platform/scene.h, platform/time.h and platform/sequence.h:
+// the object lists, the clock, the sequence runner and scene loading.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace qm {
+
+class Runtime;
+
+struct Clock {
+  double now = 0;      // scaled seconds
+  double realNow = 0;  // unscaled seconds
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  float timeScale = 1;
+  uint64_t frame = 0;
+  double accumulator = 0;
+  bool inFixedStep = false;
+};
+
+class SceneRuntime {
+ public:
+  explicit SceneRuntime(Runtime& runtime);
+  ~SceneRuntime();
+
+  Clock clock;
+
+  GameObject& Create(std::string name);
+  void RequestDestroy(Object& obj);
+  void DestroyNow(GameObject& obj);
+  void DestroyNow(Component& c);
+  /// Destroys every object of every scene at once (runtime shutdown).
+  void DestroyAll();
+  void KeepAcrossLoads(GameObject& obj);
+  std::vector<GameObject*> AllObjects() const;
+
+  // Called by GameObject / Component.
+  void OnAttached(Component& c);
+  void OnActiveChanged(GameObject& obj);
+  void OnEnabledChanged(Component& c);
+  void BeginConstruction() { ++constructionDepth_; }
+  void EndConstruction();
+
+  // Sequences.
+  SequenceId StartSequence(Component& owner, Sequence seq, std::shared_ptr<void> keepAlive);
+  void StopSequence(const Component& owner, SequenceId id);
+  void StopAllSequences(const Component& owner);
+  bool IsSequenceRunning(const Component& owner, SequenceId id) const;
+
+  // Frame phases, in the order Runtime::Frame calls them.
+  void AdvanceClock(double realSeconds);
+  void RunPendingStarts();
+  void RunFixedUpdates();
+  void RunUpdates();
+  void RunSequences(bool endOfFrame);
+  void RunLateUpdates();
+  void ProcessDestroyQueue();
+  void AdvanceSceneLoads();
+
+  // Scenes.
+  void RegisterScene(const std::string& name, SceneBuilder build);
+  Scene& ActiveScene() { return *active_; }
+  void LoadScene(const std::string& name);
+  SceneLoad LoadSceneAsync(const std::string& name, bool allowActivation);
+
+ private:
+  struct SequenceEntry {
+    SequenceId id;
+    Component* owner;
+    Sequence::Handle handle;
+    std::shared_ptr<void> keepAlive;
+    bool running = false;
+    bool finished = false;
+  };
+  void Resume(SequenceEntry& e);
+  void CancelSequencesOf(const Component& owner);
+  void CompactSequences();
+  void SyncEnabledState(Component& c);
+  void SyncSubtree(GameObject& obj);
+  void CollectSubtree(GameObject& obj, std::vector<GameObject*>& out);
+  template <class Fn>
+  void ForEachLiveComponent(Fn&& fn);
+
+  Runtime& runtime_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; null where destroyed
+  bool componentsHaveHoles_ = false;
+  std::vector<std::pair<Object*, std::weak_ptr<bool>>> destroyQueue_;
+  std::vector<Component*> pendingAwake_;
+  int constructionDepth_ = 0;
+
+  std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+  SequenceId nextSequenceId_ = 1;
+  bool sequencesHaveFinished_ = false;
+
+  std::map<std::string, SceneBuilder> builders_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* active_ = nullptr;
+  std::unique_ptr<Scene> keptScene_;
+  std::vector<std::shared_ptr<SceneLoad::State>> loads_;
+  friend class SceneLoad;
+};
+
+struct SceneLoad::State {
+  std::string name;
+  float progress = 0;
+  bool allowActivation = false;
+  bool done = false;
+  int framesPrepared = 0;
+};
+
+SceneRuntime& CurrentScenes();
+
+}  // namespace qm

@@ -1,0 +1,379 @@
+#include "engine/store/key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "platform/log.h"
+
+// Durability: the file runs in WAL mode with synchronous=NORMAL. A commit appends its pages
+// to the -wal file with write(2) before the write call returns, so once SetInt/SetString
+// return, the value is in the operating system's hands and survives the game process being
+// killed at any moment. The WAL is only fsync'ed at checkpoints, so a power cut or kernel
+// crash may lose the last few commits (never corrupt the file). We accept that: an fsync per
+// write costs milliseconds, while the game saves on every coin and level, and losing the last
+// seconds of progress to a power cut is a fair price.
+
+namespace fs = std::filesystem;
+
+namespace qm {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;  // another program (the prefs tool) may hold the lock briefly
+constexpr int kMaxBrokenCopies = 10000;
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'string')),"
+    " int_value INTEGER,"
+    " text_value TEXT"
+    ") WITHOUT ROWID";
+constexpr const char* kPut =
+    "INSERT INTO entries (key, type, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
+    " text_value = excluded.text_value";
+constexpr const char* kDelete = "DELETE FROM entries WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, type, int_value, text_value FROM entries";
+
+std::string Describe(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " (SQLite code " + std::to_string(rc) + ")";
+}
+
+bool IsBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string_view ColumnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  if (!text) return {};
+  return {text, static_cast<size_t>(sqlite3_column_bytes(s, column))};
+}
+
+// Runs one statement to the end; *firstText receives the first column of the first row.
+int RunStatement(sqlite3* db, const char* sql, std::string* firstText) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool first = true;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (first && firstText) *firstText = ColumnText(s, 0);
+    first = false;
+  }
+  sqlite3_finalize(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool PathTaken(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path WithSuffix(fs::path p, std::string_view suffix) {
+  p += suffix;
+  return p;
+}
+
+// Renames without ever replacing an existing file; returns 0 or an errno value.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // This file system cannot refuse atomically; the data folder is ours, so check then rename.
+  if (PathTaken(to)) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+struct MoveAsideResult {
+  fs::path target;    // where the file went; empty when it could not be moved
+  std::string error;  // why the file or one of its side files could not be moved
+};
+
+// Moves a bad store file and its side files to `<name>.broken-<N>` (sides keep their suffix
+// after it, so the set still opens together), picking the first N that is free for all.
+MoveAsideResult MoveAside(const fs::path& file) {
+  for (int n = 1; n <= kMaxBrokenCopies; ++n) {
+    const fs::path target = WithSuffix(file, ".broken-" + std::to_string(n));
+    bool taken = PathTaken(target);
+    for (const char* side : kSideSuffixes) taken = taken || PathTaken(WithSuffix(target, side));
+    if (taken) continue;
+    if (int err = RenameNoReplace(file, target)) {
+      if (err == EEXIST) continue;
+      return {{}, "cannot rename it to " + target.string() + ": " + std::strerror(err)};
+    }
+    MoveAsideResult result{target, {}};
+    for (const char* side : kSideSuffixes) {
+      const fs::path from = WithSuffix(file, side);
+      if (!PathTaken(from)) continue;
+      if (int err = RenameNoReplace(from, WithSuffix(target, side)))
+        result.error += "cannot move " + from.string() + " aside: " + std::strerror(err) + "; ";
+    }
+    return result;
+  }
+  return {{}, "every name up to .broken-" + std::to_string(kMaxBrokenCopies) + " is taken"};
+}
+
+}  // namespace
+
+struct KeyValueStore::ConnectResult {
+  enum class Status { Ok, Unusable, InUse, ReadOnly };
+  Status status = Status::Ok;
+  std::string reason;
+};
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(fs::path file) {
+  using Status = ConnectResult::Status;
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(std::move(file)));
+  const std::string name = store->file_.string();
+  const char* kUnsaved = "; progress will not be saved this run";
+
+  const fs::path dir = store->file_.parent_path();
+  std::error_code ec;
+  if (!dir.empty() && !fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
+  if (ec) {
+    log::Error("store: cannot create the data folder " + dir.string() + " for " + name + ": " +
+               ec.message() + kUnsaved);
+    return store;
+  }
+
+  const ConnectResult first = store->Connect();
+  if (first.status == Status::Ok) return store;
+  store->Disconnect(/*checkpoint=*/false);
+  switch (first.status) {
+    case Status::InUse:
+      log::Error("store: " + name + " is locked by another program (" + first.reason + ")" +
+                 kUnsaved);
+      return store;
+    case Status::ReadOnly:
+      log::Error("store: " + name + " cannot be written (" + first.reason + ")" + kUnsaved);
+      return store;
+    default:
+      break;
+  }
+  if (!PathTaken(store->file_)) {
+    log::Error("store: cannot open " + name + ": " + first.reason + kUnsaved);
+    return store;
+  }
+  const MoveAsideResult moved = MoveAside(store->file_);
+  if (moved.target.empty() || !moved.error.empty()) {
+    log::Error("store: " + name + " is not a usable progress database (" + first.reason +
+               ") and could not be set aside: " + moved.error + kUnsaved);
+    return store;
+  }
+  log::Error("store: " + name + " is not a usable progress database (" + first.reason +
+             "); moved it to " + moved.target.string() + " and started a fresh store");
+  const ConnectResult fresh = store->Connect();
+  if (fresh.status != Status::Ok) {
+    store->Disconnect(/*checkpoint=*/false);
+    log::Error("store: cannot start a fresh store at " + name + ": " + fresh.reason + kUnsaved);
+  }
+  return store;
+}
+
+KeyValueStore::~KeyValueStore() { Disconnect(/*checkpoint=*/true); }
+
+KeyValueStore::ConnectResult KeyValueStore::Connect() {
+  using Status = ConnectResult::Status;
+  ConnectResult result;
+  auto fail = [&](int rc, const char* step) {
+    result.status = IsBusy(rc) ? Status::InUse : Status::Unusable;
+    result.reason = std::string(step) + ": " + Describe(db_, rc);
+    return result;
+  };
+
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "open");
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    result.status = Status::ReadOnly;
+    result.reason = "the file or its folder is read-only";
+    return result;
+  }
+
+  // Check before anything writes to the file, so a damaged file is set aside untouched.
+  std::string check;
+  if ((rc = RunStatement(db_, "PRAGMA quick_check", &check)) != SQLITE_OK)
+    return fail(rc, "integrity check");
+  if (check != "ok") {
+    result.status = Status::Unusable;
+    result.reason = "integrity check: " + check;
+    return result;
+  }
+
+  std::string mode;
+  if ((rc = RunStatement(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
+    return fail(rc, "journal mode");
+  if (mode != "wal")
+    log::Warning("store: " + file_.string() + " cannot use WAL journaling (mode is " + mode +
+                 "); writes will be slower");
+  if ((rc = RunStatement(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
+    return fail(rc, "synchronous mode");
+  if ((rc = RunStatement(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc, "table");
+  if ((rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr)) !=
+      SQLITE_OK)
+    return fail(rc, "write statement");
+  if ((rc = sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr)) !=
+      SQLITE_OK)
+    return fail(rc, "delete statement");
+  if ((rc = LoadAll()) != SQLITE_OK) return fail(rc, "reading values");
+  return result;
+}
+
+int KeyValueStore::LoadAll() {
+  values_.clear();
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &s, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::string key(ColumnText(s, 0));
+    const std::string_view type = ColumnText(s, 1);
+    if (type == "int" && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+      if (v >= INT_MIN && v <= INT_MAX) {
+        values_.emplace(std::move(key), static_cast<int>(v));
+        continue;
+      }
+    } else if (type == "string") {
+      values_.emplace(std::move(key), std::string(ColumnText(s, 3)));
+      continue;
+    }
+    log::Warning("store: " + file_.string() + ": ignoring key '" + key +
+                 "', whose value is not a 32-bit integer or a string");
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) {
+    values_.clear();
+    return rc;
+  }
+  return SQLITE_OK;
+}
+
+void KeyValueStore::Disconnect(bool checkpoint) {
+  sqlite3_finalize(put_);
+  sqlite3_finalize(delete_);
+  put_ = delete_ = nullptr;
+  if (db_) {
+    // A file being set aside must stay as it was: do not fold its WAL into it on close.
+    if (!checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  values_.clear();
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(defaultValue);
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(defaultValue);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  return values_.find(key) != values_.end();
+}
+
+std::vector<store::Entry> KeyValueStore::List() const {
+  std::vector<store::Entry> out;
+  {
+    std::lock_guard lock(mutex_);
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+      store::Entry e;
+      e.key = key;
+      if (const int* i = std::get_if<int>(&value)) {
+        e.type = store::Entry::Type::Int;
+        e.intValue = *i;
+      } else {
+        e.type = store::Entry::Type::String;
+        e.stringValue = std::get<std::string>(value);
+      }
+      out.push_back(std::move(e));
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  return out;
+}
+
+bool KeyValueStore::SetInt(std::string_view key, int value) { return Put(key, Value(value)); }
+
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  return Put(key, Value(std::string(value)));
+}
+
+bool KeyValueStore::Put(std::string_view key, Value value) {
+  std::lock_guard lock(mutex_);
+  auto failed = [&](const std::string& why) {
+    log::Error("store: could not save key '" + std::string(key) + "' to " + file_.string() + ": " +
+               why);
+    return false;
+  };
+  if (!db_) return failed("no store file is open");
+  const std::string* text = std::get_if<std::string>(&value);
+  if (key.size() > INT_MAX || (text && text->size() > INT_MAX)) return failed("value too large");
+
+  sqlite3_reset(put_);
+  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (text) {
+    sqlite3_bind_text(put_, 2, "string", -1, SQLITE_STATIC);
+    sqlite3_bind_null(put_, 3);
+    sqlite3_bind_text(put_, 4, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+  } else {
+    sqlite3_bind_text(put_, 2, "int", -1, SQLITE_STATIC);
+    sqlite3_bind_int(put_, 3, std::get<int>(value));
+    sqlite3_bind_null(put_, 4);
+  }
+  const int rc = sqlite3_step(put_);
+  std::string why = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+  sqlite3_reset(put_);
+  sqlite3_clear_bindings(put_);  // the bound key and text belong to the caller
+  if (rc != SQLITE_DONE) return failed(why);
+
+  if (auto it = values_.find(key); it != values_.end())
+    it->second = std::move(value);
+  else
+    values_.emplace(std::string(key), std::move(value));
+  return true;
+}
+
+bool KeyValueStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return true;
+  sqlite3_reset(delete_);
+  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(delete_);
+  std::string why = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+  sqlite3_reset(delete_);
+  sqlite3_clear_bindings(delete_);
+  if (rc != SQLITE_DONE) {
+    log::Error("store: could not delete key '" + std::string(key) + "' from " + file_.string() +
+               ": " + why);
+    return false;
+  }
+  values_.erase(it);
+  return true;
+}
+
+}  // namespace qm

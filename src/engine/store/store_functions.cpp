@@ -1,0 +1,81 @@
+// The qm::store functions of platform/store.h, acting on the runtime's KeyValueStore.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "engine/core/runtime.h"
+#include "engine/store/key_value_store.h"
+#include "platform/log.h"
+#include "platform/store.h"
+
+namespace qm {
+
+KeyValueStore& AddStoreService(Runtime& runtime) {
+  std::filesystem::path dir = runtime.options().dataDir;
+  if (dir.empty()) dir = DefaultDataDir();
+  return runtime.AddService(KeyValueStore::Open(StoreFileIn(dir)));
+}
+
+namespace store {
+
+namespace {
+
+// The current runtime's store; without one, logs once per runtime (and once while no
+// runtime exists) so a missing registration is noticed without flooding the log.
+KeyValueStore* Current(std::string_view call, std::string_view key = {}) {
+  const bool exists = Runtime::Exists();
+  if (exists)
+    if (auto* s = Runtime::Get().Service<KeyValueStore>()) return s;
+
+  static std::mutex mutex;
+  static std::optional<uint64_t> warnedFor;  // runtime generation, 0 when none existed
+  const uint64_t generation = exists ? Runtime::Generation() : 0;
+  std::lock_guard lock(mutex);
+  if (warnedFor != generation) {
+    warnedFor = generation;
+    std::string what(call);
+    if (!key.empty()) what += "('" + std::string(key) + "')";
+    log::Error("store: " + what +
+               (exists ? " called but no store is registered with the runtime"
+                       : " called with no runtime") +
+               "; reads give defaults and nothing is saved");
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int GetInt(std::string_view key, int defaultValue) {
+  auto* s = Current("GetInt", key);
+  return s ? s->GetInt(key, defaultValue) : defaultValue;
+}
+
+void SetInt(std::string_view key, int value) {
+  if (auto* s = Current("SetInt", key)) s->SetInt(key, value);
+}
+
+std::string GetString(std::string_view key, std::string_view defaultValue) {
+  auto* s = Current("GetString", key);
+  return s ? s->GetString(key, defaultValue) : std::string(defaultValue);
+}
+
+void SetString(std::string_view key, std::string_view value) {
+  if (auto* s = Current("SetString", key)) s->SetString(key, value);
+}
+
+bool HasKey(std::string_view key) {
+  auto* s = Current("HasKey", key);
+  return s && s->HasKey(key);
+}
+
+void DeleteKey(std::string_view key) {
+  if (auto* s = Current("DeleteKey", key)) s->DeleteKey(key);
+}
+
+std::vector<Entry> List() {
+  auto* s = Current("List");
+  return s ? s->List() : std::vector<Entry>{};
+}
+
+}  // namespace store
+}  // namespace qm

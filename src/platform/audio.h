@@ -1,0 +1,74 @@
+#pragma once
+// Sound clips and the audio player component.
+//
+// A clip is decoded PCM loaded from a WAV file under the asset folder. An AudioPlayer is a
+// component (one per manager object) that plays clips through the runtime's audio backend:
+// one-shots that overlap whatever plays, and one current clip that can be started, stopped
+// and asked whether it still plays. Playback follows real time: a clip keeps playing while
+// the time scale is 0.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace qm {
+
+/// Decoded 16-bit PCM samples with a name (the file name without folder or extension).
+class AudioClip {
+ public:
+  /// `samples` holds `channels` interleaved values per frame.
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+
+  const std::string& name() const { return name_; }
+  /// Length in seconds.
+  double duration() const { return duration_; }
+  int sampleRate() const { return sampleRate_; }
+  int channels() const { return channels_; }
+  size_t frameCount() const { return channels_ > 0 ? samples_.size() / channels_ : 0; }
+  const std::vector<int16_t>& samples() const { return samples_; }
+
+ private:
+  std::string name_;
+  int sampleRate_;
+  int channels_;
+  std::vector<int16_t> samples_;
+  double duration_;
+};
+
+/// Loads "<asset folder>/<assetPath>.wav", e.g. LoadClip("Sounds/explosion"). Returns nullptr
+/// and logs a warning naming the file when it is missing or unreadable.
+std::shared_ptr<const AudioClip> LoadClip(const std::string& assetPath);
+
+/// Plays clips for the object it sits on.
+class AudioPlayer : public Component {
+ public:
+  std::string TypeName() const override { return "AudioPlayer"; }
+
+  /// Plays `clip` once at `volume` x `volumeScale`, overlapping everything else, including
+  /// this player's current clip. Scales above 1 are passed on unchanged.
+  void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.0f);
+
+  /// Sets the current clip (it does not start it; a playing clip goes on until Play or Stop).
+  void SetClip(std::shared_ptr<const AudioClip> clip) { clip_ = std::move(clip); }
+  const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
+
+  /// Starts the current clip from its beginning (restarting it when it plays already).
+  void Play();
+  /// Stops the current clip; one-shots play out.
+  void Stop();
+  /// True while the clip started by Play has not reached its end nor been stopped.
+  bool IsPlaying() const;
+
+  /// Base volume of everything this player plays, usually in [0, 1].
+  float volume = 1.0f;
+
+ private:
+  std::shared_ptr<const AudioClip> clip_;
+  uint64_t voice_ = 0;  // the backend's voice for this player's current clip; 0 before use
+  uint64_t backendGeneration_ = 0;
+};
+
+}  // namespace qm
