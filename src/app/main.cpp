@@ -4,18 +4,26 @@
 #include <iostream>
 
 #include "app/command.h"
+#include "app/play_commands.h"
 #include "app/prefs_command.h"
 
 int main(int argc, char** argv) {
   using namespace qm::app;
   CLI::App app{"Quillmarsh: draw one stroke, carry the cars past the flags.", "quillmarsh"};
   app.set_version_flag("--version", "quillmarsh " QM_VERSION);
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "quillmarsh: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+  });
   GlobalOptions global;
   app.add_option("--data-dir", global.dataDir,
-                 "Player data folder (default: $XDG_DATA_HOME/quillmarsh)");
+                 "Player data folder (default: $XDG_DATA_HOME/quillmarsh, else "
+                 "~/.local/share/quillmarsh)")
+      ->type_name("DIR");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
+  AddSimCommand(app, global, run);
+  AddShotCommand(app, global, run);
 
   try {
     app.parse(argc, argv);

@@ -31,6 +31,15 @@ std::unique_ptr<Runtime> OpenStore(const GlobalOptions& global) {
   return runtime;
 }
 
+// False (with a message) when the store has no file behind it: its answers would be empty.
+bool Usable(const Runtime& runtime, std::string_view command) {
+  const KeyValueStore& kv = *runtime.Service<KeyValueStore>();
+  if (kv.isBacked()) return true;
+  std::cerr << "quillmarsh: prefs " << command << ": cannot use the store file "
+            << kv.file().string() << " (see the log above)\n";
+  return false;
+}
+
 // One list line per entry, so tabs, line breaks and backslashes in keys and values are escaped.
 std::string Escape(std::string_view text) {
   std::string out;
@@ -63,6 +72,7 @@ bool LooksDecimal(std::string_view text) {
 
 int RunList(const GlobalOptions& global) {
   auto runtime = OpenStore(global);
+  if (!Usable(*runtime, "list")) return kExitFailed;
   for (const store::Entry& e : store::List()) {
     const bool isInt = e.type == store::Entry::Type::Int;
     std::cout << Escape(e.key) << '\t' << (isInt ? "int" : "string") << '\t'
@@ -73,6 +83,7 @@ int RunList(const GlobalOptions& global) {
 
 int RunGet(const GlobalOptions& global, const PrefsArgs& args) {
   auto runtime = OpenStore(global);
+  if (!Usable(*runtime, "get")) return kExitFailed;
   for (const store::Entry& e : store::List()) {
     if (e.key != args.key) continue;
     std::cout << (e.type == store::Entry::Type::Int ? std::to_string(e.intValue) : e.stringValue)
@@ -113,7 +124,20 @@ int RunSet(const GlobalOptions& global, const PrefsArgs& args) {
 void AddPrefsCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) {
   auto args = std::make_shared<PrefsArgs>();
   CLI::App* prefs = app.add_subcommand("prefs", "Read and edit the saved values");
-  prefs->require_subcommand(1);
+  // A word after `prefs` that is not one of its commands is reported here, naming the
+  // commands, rather than as a generic "subcommand required".
+  prefs->allow_extras();
+  prefs->callback([prefs] {
+    const auto extra = prefs->remaining();
+    const bool chosen = !prefs->get_subcommands().empty();
+    if (extra.empty() && chosen) return;
+    std::string message = "prefs needs a command: list, get or set";
+    if (!extra.empty())
+      message = chosen ? "unexpected argument '" + extra.front() + "' for prefs"
+                       : "unknown prefs command '" + extra.front() +
+                             "' (the commands are list, get and set)";
+    throw CLI::ParseError(message, CLI::ExitCodes::ExtrasError);
+  });
 
   CLI::App* list = prefs->add_subcommand(
       "list",
@@ -131,6 +155,9 @@ void AddPrefsCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run
   set->add_option("VALUE", args->value, "The value")->required();
   set->add_flag("--string", args->asString, "Save VALUE as text even when it looks like a number");
   set->callback([&global, &run, args] { run = [&global, args] { return RunSet(global, *args); }; });
+
+  // The commands themselves take no stray arguments (they would inherit prefs' leniency).
+  for (CLI::App* command : {list, get, set}) command->allow_extras(false);
 }
 
 }  // namespace qm::app

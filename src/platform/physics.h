@@ -81,8 +81,8 @@ class Rigidbody final : public Component {
 
   /// Moves the body to `target` during the next fixed step. A kinematic body travels there
   /// with the velocity that reaches it in one step (it pushes what it meets, and its own
-  /// velocity is restored afterwards); a dynamic or static body is placed there at the start
-  /// of the step, keeping its velocity.
+  /// velocity is restored afterwards; a jump of more than 1.8 m is a teleport); a dynamic or
+  /// static body is placed there at the start of the step, keeping its velocity.
   void MovePosition(Vec2 target);
   /// Places the body (and its transform) at once, without a sweep.
   void SetPositionImmediate(Vec2 position);
@@ -110,7 +110,7 @@ class Rigidbody final : public Component {
   float linearDamping_ = 0;
   float angularDamping_ = 0.05f;
   bool fixedRotation_ = false;
-  Vec2 velocity_;            // used while no simulated body exists
+  Vec2 velocity_;              // used while no simulated body exists
   float angularVelocity_ = 0;  // degrees per second, likewise
   bool hasMove_ = false;
   Vec2 moveTarget_;
@@ -220,7 +220,7 @@ class EdgeCollider final : public Collider {
 
 /// Spring of a wheel joint along its axis.
 struct JointSuspension {
-  float frequency = 2;       // hertz; 0 makes the suspension rigid
+  float frequency = 2;  // hertz; 0 makes the suspension rigid
   float dampingRatio = 0.7f;
 };
 
@@ -311,8 +311,7 @@ Vec2 Gravity();
 
 /// Colliders of simulated bodies on the layers of `layerMask` that overlap the circle, each
 /// once, in the order they were enabled. It sees the transforms as they are now.
-std::vector<Collider*> OverlapCircleAll(Vec2 center, float radius,
-                                        uint32_t layerMask = kAllLayers);
+std::vector<Collider*> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = kAllLayers);
 
 }  // namespace physics
 }  // namespace qm

@@ -36,11 +36,11 @@ class Scene;
 
 /// What a collision hook learns about the contact.
 struct Collision {
-  GameObject* other = nullptr;      // the other object (never null inside the hook)
+  GameObject* other = nullptr;  // the other object (never null inside the hook)
   Collider* otherCollider = nullptr;
-  Collider* collider = nullptr;     // this side's collider
-  Vec2 point;                       // a world contact point
-  Vec2 normal;                      // from this side towards the other
+  Collider* collider = nullptr;  // this side's collider
+  Vec2 point;                    // a world contact point
+  Vec2 normal;                   // from this side towards the other
 };
 
 /// Placement of an object relative to its parent: position (with depth z), Euler angles in

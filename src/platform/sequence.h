@@ -24,8 +24,8 @@ class Sequence {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0;           // scaled or real time at which the wait ends
-    uint64_t sinceFrame = 0;    // frame in which a NextFrame wait began
+    double until = 0;         // scaled or real time at which the wait ends
+    uint64_t sinceFrame = 0;  // frame in which a NextFrame wait began
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
     }

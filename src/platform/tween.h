@@ -27,15 +27,33 @@ namespace qm::tween {
 /// The easing curves. In: slow start; Out: slow end; InOut: both.
 enum class Ease : uint8_t {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InCirc, OutCirc, InOutCirc,
-  InExpo, OutExpo, InOutExpo,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
 };
 
 /// The eased progress for t in [0, 1]: 0 at t = 0 and 1 at t = 1 for every ease (Back and
@@ -97,7 +115,7 @@ void From(const TweenHandle& h);
 template <class Self>
 class Builder : public TweenHandle {
  public:
-  using TweenHandle::TweenHandle;
+  Builder() = default;
   Self& SetEase(Ease ease) { return Do(detail::SetEase, ease); }
   /// Seconds to wait before the first cycle (only once, not before every loop).
   Self& SetDelay(float seconds) { return Do(detail::SetDelay, seconds); }
@@ -113,6 +131,9 @@ class Builder : public TweenHandle {
   }
   /// Plays on real time, whatever the time scale (so it runs while the game is paused).
   Self& SetUnscaled(bool unscaled = true) { return Do(detail::SetUnscaled, unscaled); }
+
+ protected:
+  Builder(uint32_t slot, uint64_t serial) : TweenHandle(slot, serial) {}
 
  private:
   template <class F, class A>
@@ -135,7 +156,7 @@ class Tween final : public detail::Builder<Tween> {
   }
 
  private:
-  using Builder::Builder;
+  Tween(uint32_t slot, uint64_t serial) : Builder(slot, serial) {}
   friend class TweenEngine;
 };
 
@@ -160,7 +181,7 @@ class TweenSequence final : public detail::Builder<TweenSequence> {
   TweenSequence& InsertCallback(float at, std::function<void()> action);
 
  private:
-  using Builder::Builder;
+  TweenSequence(uint32_t slot, uint64_t serial) : Builder(slot, serial) {}
   friend class TweenEngine;
 };
 
@@ -198,8 +219,9 @@ Tween RotateLocal(Object& target, float toDegrees, float duration);
 /// Opacity of a Fadable; owner decides the tween's life and is what KillTweensOf matches.
 Tween Fade(Object& owner, Fadable& target, float to, float duration);
 template <class T>
-  requires std::derived_from<T, Object> && std::derived_from<T, Fadable>
-Tween Fade(T& target, float to, float duration) {
+requires std::derived_from<T, Object> && std::derived_from<T, Fadable> Tween Fade(T& target,
+                                                                                  float to,
+                                                                                  float duration) {
   return Fade(static_cast<Object&>(target), static_cast<Fadable&>(target), to, duration);
 }
 /// A plain value from `from` to `to`, passed to apply on every step.

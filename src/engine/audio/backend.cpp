@@ -13,20 +13,6 @@ std::atomic<uint64_t> nextSerial{1};
 
 AudioBackend::AudioBackend() : serial_(nextSerial++) {}
 
-RecordingAudioBackend& InstallHeadlessAudio(Runtime& runtime) {
-  auto backend = std::make_unique<RecordingAudioBackend>();
-  auto& ref = *backend;
-  runtime.AddService<AudioBackend>(std::move(backend));
-  return ref;
-}
-
-SdlAudioBackend& InstallSdlAudio(Runtime& runtime) {
-  auto backend = std::make_unique<SdlAudioBackend>();
-  auto& ref = *backend;
-  runtime.AddService<AudioBackend>(std::move(backend));
-  return ref;
-}
-
 AudioBackend& CurrentBackend() {
   Runtime& runtime = Runtime::Get();
   if (auto* backend = runtime.Service<AudioBackend>()) return *backend;
@@ -39,3 +25,21 @@ RecordingAudioBackend* HeadlessAudio() {
 }
 
 }  // namespace qm::audio
+
+namespace qm {
+
+audio::RecordingAudioBackend& InstallHeadlessAudio(Runtime& runtime) {
+  auto backend = std::make_unique<audio::RecordingAudioBackend>();
+  auto& ref = *backend;
+  runtime.AddService<audio::AudioBackend>(std::move(backend));
+  return ref;
+}
+
+audio::SdlAudioBackend& InstallSdlAudio(Runtime& runtime) {
+  auto backend = std::make_unique<audio::SdlAudioBackend>();
+  auto& ref = *backend;
+  runtime.AddService<audio::AudioBackend>(std::move(backend));
+  return ref;
+}
+
+}  // namespace qm

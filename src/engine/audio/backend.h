@@ -47,14 +47,16 @@ class AudioBackend {
 class RecordingAudioBackend;
 class SdlAudioBackend;
 
-/// Registers the recording backend with the runtime (replacing any audio backend).
-RecordingAudioBackend& InstallHeadlessAudio(Runtime& runtime);
-/// Registers the SDL2_mixer backend; the device opens at the first sound.
-SdlAudioBackend& InstallSdlAudio(Runtime& runtime);
-
 /// The current runtime's backend; installs the recording backend when there is none yet.
 AudioBackend& CurrentBackend();
 /// The current runtime's recording backend, or nullptr when another one is installed.
 RecordingAudioBackend* HeadlessAudio();
 
 }  // namespace qm::audio
+
+namespace qm {
+/// Registers the recording backend with the runtime (replacing any audio backend).
+audio::RecordingAudioBackend& InstallHeadlessAudio(Runtime& runtime);
+/// Registers the SDL2_mixer backend; the device opens at the first sound.
+audio::SdlAudioBackend& InstallSdlAudio(Runtime& runtime);
+}  // namespace qm

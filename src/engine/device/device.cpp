@@ -53,13 +53,6 @@ void DesktopDevice::SetScreen(int width, int height, float dpi) {
   dpi_ = std::max(dpi, 0.0f);
 }
 
-DesktopDevice& InstallDesktopDevice(Runtime& runtime) {
-  auto backend = std::make_unique<DesktopDevice>();
-  auto& ref = *backend;
-  runtime.AddService<DeviceBackend>(std::move(backend));
-  return ref;
-}
-
 DeviceBackend& CurrentDevice() {
   if (!Runtime::Exists()) {
     static DesktopDevice processWide;
@@ -104,3 +97,14 @@ void RemoveFocusListener(FocusListenerId id) { CurrentDevice().RemoveFocusListen
 bool HasFocus() { return CurrentDevice().HasFocus(); }
 
 }  // namespace qm::device
+
+namespace qm {
+
+device::DesktopDevice& InstallDesktopDevice(Runtime& runtime) {
+  auto backend = std::make_unique<device::DesktopDevice>();
+  auto& ref = *backend;
+  runtime.AddService<device::DeviceBackend>(std::move(backend));
+  return ref;
+}
+
+}  // namespace qm

@@ -48,8 +48,6 @@ class DeviceBackend {
 
 class DesktopDevice;
 
-/// Registers the desktop stand-in with the runtime (replacing any device backend).
-DesktopDevice& InstallDesktopDevice(Runtime& runtime);
 /// The current runtime's backend; installs the desktop stand-in when there is none yet.
 /// Without a runtime, a process-wide desktop stand-in answers.
 DeviceBackend& CurrentDevice();
@@ -57,3 +55,8 @@ DeviceBackend& CurrentDevice();
 DesktopDevice* Desktop();
 
 }  // namespace qm::device
+
+namespace qm {
+/// Registers the desktop stand-in with the runtime (replacing any device backend).
+device::DesktopDevice& InstallDesktopDevice(Runtime& runtime);
+}  // namespace qm

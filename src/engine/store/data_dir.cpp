@@ -20,7 +20,8 @@ std::filesystem::path HomeDir() {
   if (std::string home = Env("HOME"); !home.empty()) return home;
   // No HOME (a bare service environment): ask the password database.
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-  return std::filesystem::current_path();
+  std::error_code ec;  // last resort: the working folder (empty, hence relative, if unknown)
+  return std::filesystem::current_path(ec);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace qm {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;  // another program (the prefs tool) may hold the lock briefly
+constexpr int kBusyTimeoutMs = 1000;  // another program (the prefs tool) may hold the lock briefly
 constexpr int kMaxBrokenCopies = 10000;
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 

@@ -20,19 +20,20 @@ namespace store {
 
 namespace {
 
-// The current runtime's store; without one, logs once per runtime (and once while no
-// runtime exists) so a missing registration is noticed without flooding the log.
+// The current runtime's store; without one, logs once per runtime (and once after the last
+// runtime ended) so a missing registration is noticed without flooding the log.
 KeyValueStore* Current(std::string_view call, std::string_view key = {}) {
   const bool exists = Runtime::Exists();
   if (exists)
     if (auto* s = Runtime::Get().Service<KeyValueStore>()) return s;
 
+  // Warned for: (a runtime existed, the runtime generation at the time).
   static std::mutex mutex;
-  static std::optional<uint64_t> warnedFor;  // runtime generation, 0 when none existed
-  const uint64_t generation = exists ? Runtime::Generation() : 0;
+  static std::optional<std::pair<bool, uint64_t>> warnedFor;
+  const std::pair<bool, uint64_t> now{exists, Runtime::Generation()};
   std::lock_guard lock(mutex);
-  if (warnedFor != generation) {
-    warnedFor = generation;
+  if (warnedFor != now) {
+    warnedFor = now;
     std::string what(call);
     if (!key.empty()) what += "('" + std::string(key) + "')";
     log::Error("store: " + what +

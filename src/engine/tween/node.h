@@ -21,7 +21,7 @@ struct TweenEngine::Item {
   double at = 0;                   // start on the timeline, seconds
   uint32_t child = kNone;          // the tween's slot; kNone for a callback
   std::function<void()> callback;  // when child is kNone
-  bool passed = false;  // callback fired / child completed in the current cycle
+  bool passed = false;             // callback fired / child completed in the current cycle
 };
 
 struct TweenEngine::Node {
@@ -57,5 +57,9 @@ struct TweenEngine::Node {
   double cursor = 0;  // timeline position reached
   int64_t cursorCycle = 0;
 };
+
+inline TweenEngine::Node& TweenEngine::At(uint32_t slot) const {
+  return chunks_[slot >> kChunkShift][slot & (kChunkSize - 1)];
+}
 
 }  // namespace qm::tween

@@ -5,6 +5,7 @@
 
 #include "engine/tween/node.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace qm::tween {
@@ -13,10 +14,28 @@ namespace {
 // Serials start from the runtime's generation, so a handle kept from an earlier runtime
 // never matches a tween of this one.
 uint64_t FirstSerial() { return Runtime::Generation() << 40 | 1; }
+
+// The current runtime's engine, remembered with the generation of that runtime.
+TweenEngine* gCurrent = nullptr;
+uint64_t gCurrentGeneration = 0;
 }  // namespace
 
 TweenEngine::TweenEngine() : nextSerial_(FirstSerial()) {}
-TweenEngine::~TweenEngine() = default;
+
+TweenEngine::~TweenEngine() {
+  // The runtime is going down: later calls (from other services' destructors) find nothing.
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+TweenEngine* TweenEngine::Current() {
+  if (!Runtime::Exists()) return nullptr;
+  const uint64_t generation = Runtime::Generation();
+  if (gCurrentGeneration != generation) {
+    gCurrentGeneration = generation;
+    gCurrent = Runtime::Get().Service<TweenEngine>();
+  }
+  return gCurrent;
+}
 
 // --- slots ---------------------------------------------------------------------------------
 
@@ -64,17 +83,30 @@ TweenEngine::Node* TweenEngine::ResolveFresh(const TweenHandle& h, const char* w
   if (!n || n->state != NodeState::Playing) return nullptr;
   if (n->parent != kNone) {
     log::Warning(std::string("tween: ") + what +
-                 " ignored: the tween is inside a sequence; set it before adding it");
+                 " ignored: the tween is inside a sequence; set it before adding it" +
+                 Describe(*n));
     return nullptr;
   }
   if (n->started || n->elapsed > 0) {
-    log::Warning(std::string("tween: ") + what + " ignored: the tween has already started");
+    log::Warning(std::string("tween: ") + what + " ignored: the tween has already started" +
+                 Describe(*n));
     return nullptr;
   }
   return n;
 }
 
 bool TweenEngine::Alive(const Node& n) const { return !n.alive || *n.alive; }
+
+std::string TweenEngine::Describe(const Node& n) const {
+  std::string kind = n.property == Property::Sequence ? "sequence" : "tween";
+  if (!n.key || !Alive(n)) return " (" + kind + ")";
+  std::string name;
+  if (auto* go = dynamic_cast<const GameObject*>(n.key))
+    name = go->name();
+  else if (auto* c = dynamic_cast<const Component*>(n.key))
+    name = c->gameObject().name() + "/" + c->TypeName();
+  return " (" + kind + " of \"" + name + "\")";
+}
 
 bool TweenEngine::Matches(const Node& n, const Object& target) const {
   // A dead target's address may have been reused by a new object: never match those.
@@ -262,7 +294,7 @@ void TweenEngine::SetFrom(const TweenHandle& h) {
   Node* n = ResolveFresh(h, "From");
   if (!n) return;
   if (n->property == Property::Sequence) {
-    log::Warning("tween: From ignored: a sequence has no start value of its own");
+    log::Warning("tween: From ignored: a sequence has no start value of its own" + Describe(*n));
     return;
   }
   if (!Alive(*n)) return;
@@ -281,6 +313,8 @@ void TweenEngine::SetFrom(const TweenHandle& h) {
 namespace qm {
 void InstallTweens(Runtime& runtime) {
   if (runtime.Service<tween::TweenEngine>()) return;
-  runtime.AddService(std::make_unique<tween::TweenEngine>());
+  auto& engine = runtime.AddService(std::make_unique<tween::TweenEngine>());
+  tween::gCurrent = &engine;
+  tween::gCurrentGeneration = Runtime::Generation();
 }
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -16,7 +17,9 @@
 
 namespace qm {
 class Transform;
-}
+/// Registers the tween engine with the runtime; a second call does nothing.
+void InstallTweens(Runtime& runtime);
+}  // namespace qm
 
 namespace qm::tween {
 
@@ -41,9 +44,11 @@ class TweenEngine final : public FrameStage {
 
   void AfterUpdate() override;
 
+  /// The engine installed in the current runtime (InstallTweens), or nullptr.
+  static TweenEngine* Current();
+
   // --- making tweens (platform/tween.h forwards here) ---
-  Tween StartTransform(Object& target, Property property, Vec3 to, float duration,
-                       uint8_t axes);
+  Tween StartTransform(Object& target, Property property, Vec3 to, float duration, uint8_t axes);
   Tween StartFade(Object& owner, Fadable& target, float to, float duration);
   Tween StartValue(Object& owner, float from, float to, float duration,
                    std::function<void(float)> apply);
@@ -85,9 +90,7 @@ class TweenEngine final : public FrameStage {
   static constexpr uint32_t kChunkShift = 8;
   static constexpr uint32_t kChunkSize = 1u << kChunkShift;
 
-  Node& At(uint32_t slot) const {
-    return chunks_[slot >> kChunkShift][slot & (kChunkSize - 1)];
-  }
+  Node& At(uint32_t slot) const;  // inline, in node.h
   Node* Resolve(const TweenHandle& h) const;
   /// Resolves a handle that is about to be configured: it must be fresh (not yet playing and
   /// not inside a sequence). Logs a warning naming `what` otherwise.
@@ -96,6 +99,8 @@ class TweenEngine final : public FrameStage {
   void Free(uint32_t slot);
   void Compact();
   bool Alive(const Node& n) const;
+  /// Names a tween for log lines: ` (tween of "Panel")`, ` (sequence of "Coin/Fader")`.
+  std::string Describe(const Node& n) const;
   bool Matches(const Node& n, const Object& target) const;
   int KillMatchingChildren(Node& seq, const Object& target, bool complete);
   void KillNode(Node& n, bool complete);
@@ -125,8 +130,3 @@ class TweenEngine final : public FrameStage {
 };
 
 }  // namespace qm::tween
-
-namespace qm {
-/// Registers the tween engine with the runtime; a second call does nothing.
-void InstallTweens(Runtime& runtime);
-}  // namespace qm

@@ -54,10 +54,11 @@ TEST_P(AudioVolume, OneShotVolumeIsPlayerVolumeTimesScaleUnclamped) {
   EXPECT_FLOAT_EQ(backend_->requests()[0].volume, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AudioVolume,
-                         ::testing::Values(VolumeCase{1.0f, 1.0f, 1.0f}, VolumeCase{1.0f, 2.0f, 2.0f},
-                                           VolumeCase{1.0f, 1.5f, 1.5f}, VolumeCase{0.5f, 2.0f, 1.0f},
-                                           VolumeCase{0.8f, 0.5f, 0.4f}, VolumeCase{1.0f, 0.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioVolume,
+    ::testing::Values(VolumeCase{1.0f, 1.0f, 1.0f}, VolumeCase{1.0f, 2.0f, 2.0f},
+                      VolumeCase{1.0f, 1.5f, 1.5f}, VolumeCase{0.5f, 2.0f, 1.0f},
+                      VolumeCase{0.8f, 0.5f, 0.4f}, VolumeCase{1.0f, 0.0f, 0.0f}));
 
 TEST_F(AudioTest, SetClipAloneDoesNotPlay) {
   auto draw = Clip("draw_0", 0.15);

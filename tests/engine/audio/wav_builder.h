@@ -31,9 +31,9 @@ class WavBuilder {
     U32(f, uint32_t(rate * blockAlign));
     U16(f, uint16_t(blockAlign));
     U16(f, uint16_t(bits));
-    U16(f, 22);            // extension size
+    U16(f, 22);              // extension size
     U16(f, uint16_t(bits));  // valid bits
-    U32(f, 0);             // channel mask
+    U32(f, 0);               // channel mask
     U16(f, subCode);
     for (int i = 0; i < 14; ++i) f.push_back(0);  // rest of the GUID
     return Chunk("fmt ", f);

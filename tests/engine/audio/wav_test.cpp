@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "wav_builder.h"
@@ -132,12 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"noFormat", WavBuilder().Data({0, 0}).Build(), "no fmt chunk"},
         BadCase{"noData", WavBuilder().Format(1, 1, 8000, 16).Build(), "no data chunk"},
         BadCase{"adpcm", WavBuilder().Format(2, 1, 8000, 4).Data({0}).Build(), "format 2"},
-        BadCase{"twelveBits", WavBuilder().Format(1, 1, 8000, 12).Data({0, 0}).Build(),
-                "12 bits"},
+        BadCase{"twelveBits", WavBuilder().Format(1, 1, 8000, 12).Data({0, 0}).Build(), "12 bits"},
         BadCase{"noChannels", WavBuilder().Format(1, 0, 8000, 16).Data({0, 0}).Build(),
                 "channel count 0"},
-        BadCase{"rateZero", WavBuilder().Format(1, 1, 0, 16).Data({0, 0}).Build(),
-                "sample rate 0"},
+        BadCase{"rateZero", WavBuilder().Format(1, 1, 0, 16).Data({0, 0}).Build(), "sample rate 0"},
         BadCase{"blockAlign", WavBuilder().Format(1, 2, 8000, 16, 2).Data({0, 0}).Build(),
                 "block size 2"},
         BadCase{"shortFormat", WavBuilder().Chunk("fmt ", {1, 0, 1, 0}).Data({0, 0}).Build(),

@@ -26,6 +26,7 @@ struct BadFileCase {
   const char* name;
   std::function<void(const fs::path&)> make;
 };
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 const BadFileCase kBadFiles[] = {
     {"text", [](const fs::path& f) { test::WriteBytes(f, "this is not a database\n"); }},
@@ -68,7 +69,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(File().string() + " "), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(aside.string()), std::string::npos) << errors[0];
-    EXPECT_EQ(test::ReadBytes(aside), badBytes) << "the bad file is kept as it was";
+    EXPECT_TRUE(test::ReadBytes(aside) == badBytes) << "the bad file is kept as it was";
 
     EXPECT_TRUE(kv->isBacked());
     EXPECT_TRUE(kv->List().empty());
@@ -111,7 +112,10 @@ TEST(BadFileSideFiles, MoveAsideWithTheFile) {
   auto kv = KeyValueStore::Open(file);
   EXPECT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(test::ReadBytes(file.string() + ".broken-1-wal"), "old log");
-  EXPECT_EQ(test::ReadBytes(file.string() + ".broken-1-shm"), "old index");
+  // The -shm file is only an index SQLite rebuilds from the log, so its bytes may change.
+  EXPECT_TRUE(fs::exists(file.string() + ".broken-1-shm"));
+  EXPECT_FALSE(fs::exists(file.string() + "-wal") &&
+               test::ReadBytes(file.string() + "-wal") == "old log");
   EXPECT_TRUE(kv->isBacked());
   EXPECT_TRUE(kv->List().empty());
 }
@@ -140,6 +144,31 @@ TEST(BadFileRows, UnreadableRowsAreSkippedWithAWarning) {
   EXPECT_NE(warnings[0].find("'huge'"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
   EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST(LockedFile, IsLeftInPlaceAndNothingIsSaved) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "progress.db";
+  KeyValueStore::Open(file)->SetInt("coins", 40);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  // Another program holds the file in rollback mode with an exclusive lock: even reads wait.
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  {
+    test::LevelLog log;
+    auto kv = KeyValueStore::Open(file);
+    const auto errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(kv->isBacked());
+    EXPECT_FALSE(kv->SetInt("coins", 41));
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_FALSE(fs::exists(file.string() + ".broken-1"));
+  EXPECT_EQ(KeyValueStore::Open(file)->GetInt("coins"), 40);
 }
 
 // What a child process with a file size limit saw when a write ran past it.
@@ -171,9 +200,9 @@ TEST(FailedWrite, IsReportedLoggedAndLeavesTheOldValue) {
       test::LevelLog log;
       r.bigWriteFailed = !kv->SetString("big", std::string(1 << 20, 'z'));
       for (const auto& e : log.Errors())
-        r.errorNamesKeyAndFile = r.errorNamesKeyAndFile ||
-                                 (e.find("'big'") != std::string::npos &&
-                                  e.find(file.string()) != std::string::npos);
+        r.errorNamesKeyAndFile =
+            r.errorNamesKeyAndFile ||
+            (e.find("'big'") != std::string::npos && e.find(file.string()) != std::string::npos);
       r.oldValueKept = kv->GetString("big") == "small";
       r.laterSmallWriteSaved = kv->SetInt("after", 2);
     }

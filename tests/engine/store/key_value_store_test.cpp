@@ -41,6 +41,7 @@ struct RoundTripCase {
   std::string key;
   std::variant<int, std::string> value;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundTripTest : public KeyValueStoreTest,
                       public ::testing::WithParamInterface<RoundTripCase> {

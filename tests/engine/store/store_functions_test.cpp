@@ -15,12 +15,17 @@ namespace {
 
 class StoreFunctionsTest : public ::testing::Test {
  protected:
+  RuntimeOptions Options() const {
+    RuntimeOptions o;
+    o.dataDir = dir_.path();
+    return o;
+  }
   test::TempDir dir_;
 };
 
 TEST_F(StoreFunctionsTest, ActOnTheStoreInTheRuntimesDataFolder) {
   {
-    Runtime runtime(RuntimeOptions{.dataDir = dir_.path()});
+    Runtime runtime(Options());
     KeyValueStore& kv = AddStoreService(runtime);
     EXPECT_EQ(kv.file(), StoreFileIn(dir_.path()));
     EXPECT_EQ(runtime.Service<KeyValueStore>(), &kv);
@@ -62,7 +67,7 @@ void CallEveryFunction() {
 
 TEST_F(StoreFunctionsTest, WithoutARegisteredStoreLogOncePerRuntime) {
   for (int round = 0; round < 2; ++round) {
-    Runtime runtime(RuntimeOptions{.dataDir = dir_.path()});
+    Runtime runtime(Options());
     test::LevelLog log;
     CallEveryFunction();
     CallEveryFunction();
@@ -113,6 +118,7 @@ struct DataDirCase {
   std::optional<std::string> home;
   std::string expected;
 };
+void PrintTo(const DataDirCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultDataDirTest : public ::testing::TestWithParam<DataDirCase> {};
 
@@ -127,12 +133,12 @@ TEST_P(DefaultDataDirTest, FollowsTheXdgConvention) {
 
 INSTANTIATE_TEST_SUITE_P(
     Env, DefaultDataDirTest,
-    ::testing::Values(
-        DataDirCase{"xdg_set", "/data/xdg", "/home/p", "/data/xdg/quillmarsh"},
-        DataDirCase{"xdg_unset", std::nullopt, "/home/p", "/home/p/.local/share/quillmarsh"},
-        DataDirCase{"xdg_empty", "", "/home/p", "/home/p/.local/share/quillmarsh"},
-        DataDirCase{"xdg_relative_is_ignored", "rel/dir", "/home/p",
-                    "/home/p/.local/share/quillmarsh"}),
+    ::testing::Values(DataDirCase{"xdg_set", "/data/xdg", "/home/p", "/data/xdg/quillmarsh"},
+                      DataDirCase{"xdg_unset", std::nullopt, "/home/p",
+                                  "/home/p/.local/share/quillmarsh"},
+                      DataDirCase{"xdg_empty", "", "/home/p", "/home/p/.local/share/quillmarsh"},
+                      DataDirCase{"xdg_relative_is_ignored", "rel/dir", "/home/p",
+                                  "/home/p/.local/share/quillmarsh"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

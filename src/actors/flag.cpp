@@ -1,0 +1,53 @@
+#include "actors/flag.h"
+
+#include "audio/sfx_manager.h"
+#include "core/event_manager.h"
+#include "level/game_controller.h"
+
+namespace qm {
+
+void Flag::Start() {
+  if (auto* anim = _animation.get())
+    anim->SetAnimation(0, _isRedFlag ? _redIdleFlag : _greenIdleFlag, false);
+  if (GameController* gc = GameController::Instance()) gc->_listFlag.push_back(this);
+}
+
+void Flag::DisableBoxCollider() {
+  if (auto* box = _box2D.get()) box->SetEnabled(false);
+}
+
+void Flag::OnTriggerExit(Collider& other) {
+  GameObject& leaving = other.gameObject();
+  const float x = leaving.transform().position().x;
+  const float flagX = transform().position().x;
+  bool counts = false;
+  if (_isRedFlag)
+    counts = !_isFinished && leaving.CompareTag("Player") && x >= flagX;
+  else
+    counts = leaving.CompareTag("GreenCar") && x <= flagX;  // a green flag counts every exit
+  if (!counts) return;
+  GameController* gc = GameController::Instance();
+  if (!gc) return;
+  gc->_currentFinishRequire += 1;
+  _isFinished = true;
+  if (auto* anim = _animation.get())
+    anim->SetAnimation(0, _isRedFlag ? _redFlag : _greenFlag, false);
+  if (SFXManager* sfx = SFXManager::Instance()) {
+    sfx->PlaySound(Config::SOUND_INDEX::FLAG_POP, 1.0f);
+    sfx->VibrateFX();
+  }
+  if (gc->CheckFinishRequire()) ShowEffectWin();
+}
+
+void Flag::ShowEffectWin() {
+  if (GameController* gc = GameController::Instance()) gc->_isWinGame = true;
+  if (auto* confetti = _confeti.get()) confetti->Play();
+  StartSequence(DelayShowWinPopup());
+}
+
+Sequence Flag::DelayShowWinPopup() {
+  co_await WaitSeconds(1.2);
+  if (EventManager* events = EventManager::Instance()) events->onGameWin.Invoke();
+}
+
+}  // namespace qm

@@ -1,0 +1,58 @@
+#pragma once
+// The advert facade the game calls. The advert layer (gates, formats, the desktop stand-in
+// network) comes with the advert work; for now requests are recorded, and a rewarded request
+// waits until it is resolved (tests and the stand-in resolve it) or succeeds at once while
+// the advert test switch is on.
+#include <functional>
+#include <vector>
+
+#include "core/singleton.h"
+
+namespace qm {
+
+class MediationManager : public TW_Singleton<MediationManager> {
+ public:
+  std::string TypeName() const override { return "MediationManager"; }
+  struct InterstitialRequest {
+    bool isResume;
+    int targetLevel;
+  };
+  std::vector<InterstitialRequest> interstitialRequests;
+  std::vector<bool> bannerRequests;
+  int rewardedRequests = 0;
+
+  void ShowInterstitials(bool isResume, int targetLevel, std::function<void()> onDone);
+  void ShowRewarded(std::function<void(bool ok)> onDone);
+  void ShowBanner(bool show) { bannerRequests.push_back(show); }
+
+  /// Answers the waiting rewarded request; returns false when none waits.
+  bool ResolveRewarded(bool ok);
+  bool hasPendingRewarded() const { return static_cast<bool>(pendingRewarded_); }
+
+ private:
+  std::function<void(bool)> pendingRewarded_;
+};
+
+/// The collapsible banner of the mobile-ads network.
+class AdMobBanner : public TW_Singleton<AdMobBanner> {
+ public:
+  std::string TypeName() const override { return "AdMobBanner"; }
+  int reloads = 0;
+  void ReloadBanner() { ++reloads; }
+};
+
+/// Level progress reports for analytics and attribution.
+class SDKManager : public TW_Singleton<SDKManager> {
+ public:
+  std::string TypeName() const override { return "SDKManager"; }
+  struct Report {
+    std::string event;
+    int level;
+  };
+  std::vector<Report> reports;
+  void PushStartLevelFirebase(int level) { reports.push_back({"start_level", level}); }
+  void PushWinLevelFirebase(int level) { reports.push_back({"win_level", level}); }
+  void PushCompletedLevelAF(int level) { reports.push_back({"completed_level", level}); }
+};
+
+}  // namespace qm

@@ -1,0 +1,39 @@
+#include "app/game_setup.h"
+
+#include "actors/car_models.h"
+#include "drawing/line_template.h"
+#include "engine/resources/engine_components.h"
+#include "level/effects.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "startup/game_components.h"
+#include "startup/main_scene.h"
+
+namespace qm {
+namespace {
+
+void SetUpLayers() {
+  // Draw blockers are seen by the drawing test and collide with nothing.
+  int blockDraw = physics::LayerIndex("BlockDraw");
+  for (int layer = 0; layer < physics::kMaxLayers; ++layer)
+    physics::SetLayerCollision(blockDraw, layer, false);
+  physics::LayerIndex("Line");
+  // Trigger areas (flags, death zones) do not refuse drawing points; blockers do that.
+  physics::SetQueriesHitTriggers(false);
+}
+
+}  // namespace
+
+std::unique_ptr<Runtime> CreateGameRuntime(RuntimeOptions options, RuntimeMode mode) {
+  auto runtime = CreateEngineRuntime(std::move(options), mode);
+  RegisterEngineComponents(Components());
+  RegisterGameComponents(Components());
+  RegisterCarPrefabs();
+  RegisterLinePrefab();
+  RegisterEffectPrefabs();
+  SetUpLayers();
+  RegisterScene("Main", BuildMainScene);
+  return runtime;
+}
+
+}  // namespace qm

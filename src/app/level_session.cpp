@@ -1,0 +1,206 @@
+#include "app/level_session.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "actors/car.h"
+#include "app/game_setup.h"
+#include "data/user_data.h"
+#include "drawing/draw_utils.h"
+#include "level/game_controller.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/time.h"
+
+namespace qm {
+
+std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file.string() + ": cannot open the stroke file";
+    return std::nullopt;
+  }
+  nlohmann::json j;
+  try {
+    in >> j;
+  } catch (const std::exception& e) {
+    error = file.string() + ": not valid JSON: " + e.what();
+    return std::nullopt;
+  }
+  if (!j.is_object() || !j.contains("points") || !j["points"].is_array()) {
+    error = file.string() + ": expected an object with a \"points\" array";
+    return std::nullopt;
+  }
+  Stroke stroke;
+  const auto& points = j["points"];
+  for (size_t i = 0; i < points.size(); ++i) {
+    const auto& p = points[i];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+      error = file.string() + ": points[" + std::to_string(i) + "]: expected [x, y] numbers";
+      return std::nullopt;
+    }
+    stroke.points.push_back({p[0].get<float>(), p[1].get<float>()});
+  }
+  return stroke;
+}
+
+bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error) {
+  nlohmann::json points = nlohmann::json::array();
+  for (Vec2 p : stroke.points) {
+    // Three decimals are a hundredth of the point spacing: plenty, and readable.
+    auto round3 = [](float v) { return std::round(v * 1000.0) / 1000.0; };
+    points.push_back({round3(p.x), round3(p.y)});
+  }
+  std::ofstream out(file);
+  if (!out) {
+    error = file.string() + ": cannot write the stroke file";
+    return false;
+  }
+  out << nlohmann::json{{"points", points}}.dump() << "\n";
+  return static_cast<bool>(out);
+}
+
+std::string AttemptResult::ToJson() const {
+  nlohmann::json j{{"level", level},
+                   {"map", map},
+                   {"outcome", outcome},
+                   {"seconds", std::round(seconds * 1000.0) / 1000.0},
+                   {"points", points},
+                   {"car", {{"x", carPosition.x}, {"y", carPosition.y}, {"alive", carAlive}}}};
+  return j.dump();
+}
+
+namespace {
+std::filesystem::path MakeTempDir() {
+  static std::atomic<int> counter{0};
+  auto dir = std::filesystem::temp_directory_path() /
+             ("quillmarsh-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed)
+    : level_(level) {
+  if (dataDir.empty()) {
+    tempDir_ = MakeTempDir();
+    dataDir = tempDir_;
+  }
+  RuntimeOptions options;
+  options.dataDir = dataDir;
+  options.seed = seed;
+  runtime_ = CreateGameRuntime(options);
+  UserData::_currentLevel(level);
+  LoadScene("Main");
+}
+
+LevelSession::~LevelSession() {
+  runtime_.reset();
+  if (!tempDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir_, ec);
+  }
+}
+
+void LevelSession::TrackCar() {
+  for (GameObject* o : AllObjects()) {
+    if (o->CompareTag("Player") && o->GetComponent<Car>()) {
+      lastCarPosition_ = o->transform().position().xy();
+      carAlive_ = !o->IsDestroyPending();
+      return;
+    }
+  }
+  carAlive_ = false;
+}
+
+bool LevelSession::WaitUntilDrawAllowed() {
+  for (int i = 0; i < 300; ++i) {
+    DrawUtils* draw = DrawUtils::Instance();
+    if (draw && draw->_isAllowDraw) return true;
+    runtime_->Frame();
+  }
+  return false;
+}
+
+Vec2 LevelSession::ToScreen(Vec2 world) const {
+  Camera* cam = Camera::Main();
+  return cam ? cam->WorldToScreen(Vec3{world.x, world.y, 0}) : world;
+}
+
+bool LevelSession::Draw(const Stroke& stroke) {
+  acceptedPoints_ = 0;
+  if (stroke.points.empty()) return false;
+  GameController* gc = GameController::Instance();
+  const int startsBefore = gc ? gc->attemptLog().starts : 0;
+  input::InjectPointerDown(ToScreen(stroke.points.front()));
+  DrawUtils* draw = DrawUtils::Instance();
+  auto count = [&] {
+    if (draw && draw->_currentLine) acceptedPoints_ = static_cast<int>(draw->_currentLine->_points.size());
+  };
+  count();
+  for (size_t i = 1; i < stroke.points.size(); ++i) {
+    input::InjectPointerMove(ToScreen(stroke.points[i]));
+    runtime_->Frame();
+    count();
+  }
+  // The last position reaches the line one frame later, as a finger held still would.
+  runtime_->Frame();
+  count();
+  input::InjectPointerUp(ToScreen(stroke.points.back()));
+  return gc && gc->attemptLog().starts > startsBefore;
+}
+
+void LevelSession::Advance(double seconds) {
+  double end = time::RealNow() + seconds - 1e-9;
+  while (time::RealNow() < end) {
+    runtime_->Frame();
+    TrackCar();
+  }
+}
+
+AttemptResult LevelSession::Result(const std::string& outcome, double seconds) const {
+  AttemptResult r;
+  r.level = level_;
+  GameController* gc = GameController::Instance();
+  r.map = gc ? gc->currentMapPath() : "";
+  r.outcome = outcome;
+  r.seconds = seconds;
+  r.points = acceptedPoints_;
+  r.carPosition = lastCarPosition_;
+  r.carAlive = carAlive_;
+  return r;
+}
+
+AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
+  GameController* gc = GameController::Instance();
+  if (!gc) return Result("idle", 0);
+  const auto before = gc->attemptLog();
+  const double start = before.lastStart;
+  TrackCar();
+  while (time::Now() - start < maxSeconds) {
+    runtime_->Frame();
+    const auto& log = gc->attemptLog();
+    if (log.wins > before.wins) return Result("win", log.lastEnd - start);
+    if (log.losses > before.losses) return Result("lose", log.lastEnd - start);
+    if (log.timeouts > before.timeouts) return Result("timeout", log.lastEnd - start);
+    TrackCar();
+  }
+  return Result("timeout", time::Now() - start);
+}
+
+AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds) {
+  WaitUntilDrawAllowed();
+  if (!Draw(stroke)) {
+    runtime_->Frame();
+    TrackCar();
+    return Result("idle", 0);
+  }
+  return RunToOutcome(maxSeconds);
+}
+
+}  // namespace qm

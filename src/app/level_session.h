@@ -1,0 +1,70 @@
+#pragma once
+// Plays one level headless as the game does: builds the game scene for a level number, feeds
+// a recorded stroke as pointer down, one position per frame and up, and runs until the
+// attempt ends. Used by the `sim` and `shot` commands, the scenario tests and benchmarks.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "platform/math.h"
+
+namespace qm {
+
+/// A recorded stroke: world points, one per frame.
+struct Stroke {
+  std::vector<Vec2> points;
+};
+
+/// Reads a stroke file ({"points": [[x, y], ...]}); nullopt and an error naming the file
+/// and the bad entry otherwise.
+std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
+bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
+
+struct AttemptResult {
+  int level = 0;
+  std::string map;      // asset path of the map built
+  std::string outcome;  // "win", "lose", "timeout" or "idle"
+  double seconds = 0;   // game time from the level start to the outcome
+  int points = 0;       // accepted points of the stroke
+  Vec2 carPosition;     // the player's car, at the outcome or when it was destroyed
+  bool carAlive = false;
+  std::string ToJson() const;
+};
+
+class LevelSession {
+ public:
+  /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
+  /// is never touched by a tool run unless a folder is given).
+  LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1);
+  ~LevelSession();
+
+  Runtime& runtime() { return *runtime_; }
+  /// Runs frames until drawing is allowed (false if it never is within 5 s).
+  bool WaitUntilDrawAllowed();
+  /// Draws the stroke (down, one point per frame, up). Returns whether it started the level.
+  bool Draw(const Stroke& stroke);
+  /// Runs until the attempt ends or maxSeconds of game time pass after the start.
+  AttemptResult RunToOutcome(double maxSeconds = 20);
+  /// Draw + RunToOutcome; an idle result when the stroke was not accepted.
+  AttemptResult Play(const Stroke& stroke, double maxSeconds = 20);
+  /// Runs this many seconds of frames.
+  void Advance(double seconds);
+  /// Pixel position of a world point on the game camera.
+  Vec2 ToScreen(Vec2 world) const;
+  int acceptedPoints() const { return acceptedPoints_; }
+
+ private:
+  void TrackCar();
+  AttemptResult Result(const std::string& outcome, double seconds) const;
+  std::filesystem::path tempDir_;
+  std::unique_ptr<Runtime> runtime_;
+  int level_;
+  int acceptedPoints_ = 0;
+  Vec2 lastCarPosition_;
+  bool carAlive_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,98 @@
+#include "app/play_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "app/level_session.h"
+#include "platform/render.h"
+
+namespace qm::app {
+namespace {
+
+struct SimOptions {
+  int level = 1;
+  std::string stroke;
+  uint64_t seed = 1;
+  double maxSeconds = 20;
+};
+
+struct ShotOptions {
+  int level = 1;
+  std::string stroke;
+  double at = 0;
+  std::string out;
+  int width = 1080;
+  int height = 1920;
+};
+
+CLI::Validator LevelNumber() { return CLI::Range(1, 2147483647).description("level >= 1"); }
+
+}  // namespace
+
+void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) {
+  auto opts = std::make_shared<SimOptions>();
+  CLI::App* sim = app.add_subcommand("sim", "Play a level headless with a recorded stroke and "
+                                            "print the outcome as one JSON line");
+  sim->add_option("--level", opts->level, "Level number (1 and up)")->required()->check(LevelNumber());
+  sim->add_option("--stroke", opts->stroke, "Stroke file: {\"points\": [[x, y], ...]}, one point per frame")
+      ->required();
+  sim->add_option("--seed", opts->seed, "Seed of the game's randomness");
+  sim->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
+      ->check(CLI::PositiveNumber);
+  sim->callback([opts, &global, &run] {
+    run = [opts, &global] {
+      std::string error;
+      std::optional<Stroke> stroke = LoadStroke(opts->stroke, error);
+      if (!stroke) {
+        std::cerr << "quillmarsh sim: " << error << "\n";
+        return kExitUsage;
+      }
+      LevelSession session(opts->level, global.dataDir, opts->seed);
+      AttemptResult result = session.Play(*stroke, opts->maxSeconds);
+      std::cout << result.ToJson() << "\n";
+      return kExitOk;
+    };
+  });
+}
+
+void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) {
+  auto opts = std::make_shared<ShotOptions>();
+  CLI::App* shot = app.add_subcommand("shot", "Render a level to a PNG, optionally with a stroke "
+                                              "played up to a moment");
+  shot->add_option("--level", opts->level, "Level number (1 and up)")->required()->check(LevelNumber());
+  shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
+  shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
+      ->check(CLI::NonNegativeNumber);
+  shot->add_option("--out", opts->out, "PNG file to write")->required();
+  shot->add_option("--width", opts->width, "Picture width in pixels")->check(CLI::Range(64, 4096));
+  shot->add_option("--height", opts->height, "Picture height in pixels")->check(CLI::Range(64, 8192));
+  shot->callback([opts, &global, &run] {
+    run = [opts, &global] {
+      std::optional<Stroke> stroke;
+      if (!opts->stroke.empty()) {
+        std::string error;
+        stroke = LoadStroke(opts->stroke, error);
+        if (!stroke) {
+          std::cerr << "quillmarsh shot: " << error << "\n";
+          return kExitUsage;
+        }
+      }
+      LevelSession session(opts->level, global.dataDir);
+      session.WaitUntilDrawAllowed();
+      if (stroke) {
+        session.Draw(*stroke);
+        session.Advance(opts->at);
+      }
+      if (!RenderToPng(opts->out, opts->width, opts->height)) {
+        std::cerr << "quillmarsh shot: could not write " << opts->out << "\n";
+        return kExitFailed;
+      }
+      std::cout << opts->out << "\n";
+      return kExitOk;
+    };
+  });
+}
+
+}  // namespace qm::app

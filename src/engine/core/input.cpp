@@ -1,0 +1,82 @@
+#include "platform/input.h"
+
+#include <map>
+
+#include "engine/core/scene_runtime.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace qm::input {
+namespace {
+
+struct PointerState {
+  uint64_t generation = 0;
+  Vec2 position;
+  std::map<int, Ref<Component>> pressedOn;  // pointer id -> receiver of its press
+  std::map<int, Vec2> pressAt;
+  std::map<int, bool> dragging;
+};
+
+PointerState& State() {
+  static PointerState s;
+  if (s.generation != RuntimeGeneration()) s = PointerState{RuntimeGeneration()};
+  return s;
+}
+
+// The topmost active receiver under the pixel: the last created wins.
+Component* ReceiverAt(Vec2 pixel) {
+  Component* found = nullptr;
+  for (GameObject* o : AllObjects()) {
+    if (!o->activeInHierarchy()) continue;
+    const UIRect* rect = o->GetComponent<UIRect>();
+    if (rect && !rect->Contains(pixel)) continue;
+    for (auto& c : o->components())
+      if (dynamic_cast<PointerHandler*>(c.get()) && c->enabled()) found = c.get();
+  }
+  return found;
+}
+
+}  // namespace
+
+Vec2 PointerPosition() { return State().position; }
+int TouchCount() { return static_cast<int>(State().pressedOn.size()); }
+
+void InjectPointerDown(Vec2 pixels, int pointerId) {
+  auto& s = State();
+  s.position = pixels;
+  Component* receiver = ReceiverAt(pixels);
+  s.pressedOn[pointerId] = receiver;
+  s.pressAt[pointerId] = pixels;
+  s.dragging[pointerId] = false;
+  if (receiver) dynamic_cast<PointerHandler*>(receiver)->OnPointerDown({pixels, pointerId});
+}
+
+void InjectPointerMove(Vec2 pixels, int pointerId) {
+  auto& s = State();
+  s.position = pixels;
+  auto it = s.pressedOn.find(pointerId);
+  if (it == s.pressedOn.end()) return;
+  Component* receiver = it->second.get();
+  if (!receiver) return;
+  if (!s.dragging[pointerId]) {
+    EventSystem* ev = EventSystem::current();
+    float threshold = ev ? static_cast<float>(ev->pixelDragThreshold) : 10.f;
+    if (Distance(pixels, s.pressAt[pointerId]) < threshold) return;
+    s.dragging[pointerId] = true;
+  }
+  dynamic_cast<PointerHandler*>(receiver)->OnDrag({pixels, pointerId});
+}
+
+void InjectPointerUp(Vec2 pixels, int pointerId) {
+  auto& s = State();
+  s.position = pixels;
+  auto it = s.pressedOn.find(pointerId);
+  if (it == s.pressedOn.end()) return;
+  Ref<Component> receiver = it->second;
+  s.pressedOn.erase(it);
+  s.pressAt.erase(pointerId);
+  s.dragging.erase(pointerId);
+  if (auto* r = receiver.get()) dynamic_cast<PointerHandler*>(r)->OnPointerUp({pixels, pointerId});
+}
+
+}  // namespace qm::input

@@ -1,0 +1,346 @@
+// The physics world service: registration of components, the fixed step and write-back.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/world_impl.h"
+#include "platform/log.h"
+
+namespace qm {
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::JointRecord;
+
+PhysicsWorld::Impl::Impl() {
+  world.SetContactListener(this);
+  world.SetDestructionListener(this);
+  world.SetContactFilter(this);
+  world.SetAllowSleeping(true);
+  world.SetContinuousPhysics(true);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // The components outlive us only during teardown: cut their links, b2World frees the rest.
+  silent = true;
+  for (auto& br : bodies)
+    if (br && br->rb) {
+      br->rb->record_ = nullptr;
+      br->rb->world_ = nullptr;
+    }
+  for (auto& cr : colliders)
+    if (cr) {
+      cr->collider->record_ = nullptr;
+      cr->collider->world_ = nullptr;
+    }
+  for (auto& jr : joints)
+    if (jr) {
+      jr->joint->record_ = nullptr;
+      jr->joint->world_ = nullptr;
+    }
+  world.SetContactListener(nullptr);
+  world.SetDestructionListener(nullptr);
+  world.SetContactFilter(nullptr);
+}
+
+// --- registration -------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::Register(Rigidbody& rb) {
+  auto rec = std::make_unique<BodyRecord>();
+  rec->id = nextId++;
+  rec->rb = &rb;
+  rec->owner = &rb.gameObject();
+  rb.record_ = rec.get();
+  rb.propsDirty_ = true;
+  bodies.push_back(std::move(rec));
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Unregister(Rigidbody& rb) {
+  BodyRecord* br = rb.record_;
+  if (!br) return;
+  std::vector<uint64_t> affected;
+  for (ColliderRecord* cr : br->colliders) {
+    affected.push_back(cr->id);
+    cr->attachDirty = true;
+  }
+  DestroyBody(*br);
+  for (ColliderRecord* cr : br->colliders) cr->body = nullptr;
+  br->colliders.clear();
+  rb.record_ = nullptr;
+  for (auto& p : bodies)
+    if (p.get() == br) p.reset();
+  structureDirty = true;
+  if (!silent) Dispatch(&affected);
+}
+
+void PhysicsWorld::Impl::Forget(Rigidbody& rb) {
+  const bool was = silent;
+  silent = true;
+  Unregister(rb);
+  silent = was;
+}
+
+void PhysicsWorld::Impl::Register(Collider& c) {
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->id = nextId++;
+  rec->collider = &c;
+  rec->layer = -1;  // read at the first sync
+  c.record_ = rec.get();
+  colliders.push_back(std::move(rec));
+}
+
+void PhysicsWorld::Impl::Unregister(Collider& c) {
+  ColliderRecord* cr = c.record_;
+  if (!cr) return;
+  std::vector<uint64_t> affected{cr->id};
+  if (BodyRecord* br = cr->body) {
+    if (br->rb && br->body && br->owner->IsDestroyPending() && br->colliders.size() > 1) {
+      // The whole body is going: drop it in one go rather than fixture by fixture.
+      for (ColliderRecord* other : br->colliders) affected.push_back(other->id);
+      DestroyBody(*br);
+      br->doomed = true;
+    } else {
+      DestroyFixtures(*cr);
+    }
+    br->colliders.erase(std::remove(br->colliders.begin(), br->colliders.end(), cr),
+                        br->colliders.end());
+    br->massDirty = true;
+    cr->body = nullptr;
+    DropGroundIfEmpty(br);
+  }
+  c.record_ = nullptr;
+  for (auto& p : colliders)
+    if (p.get() == cr) p.reset();
+  if (!silent) Dispatch(&affected);
+}
+
+void PhysicsWorld::Impl::Forget(Collider& c) {
+  const bool was = silent;
+  silent = true;
+  Unregister(c);
+  silent = was;
+}
+
+void PhysicsWorld::Impl::Register(WheelJoint& j) {
+  auto rec = std::make_unique<JointRecord>();
+  rec->joint = &j;
+  j.record_ = rec.get();
+  joints.push_back(std::move(rec));
+}
+
+void PhysicsWorld::Impl::Unregister(WheelJoint& j) {
+  JointRecord* jr = j.record_;
+  if (!jr) return;
+  if (jr->b2) world.DestroyJoint(jr->b2);
+  jr->b2 = nullptr;
+  j.record_ = nullptr;
+  for (auto& p : joints)
+    if (p.get() == jr) p.reset();
+}
+
+void PhysicsWorld::Impl::Forget(WheelJoint& j) { Unregister(j); }
+
+void PhysicsWorld::Impl::SayGoodbye(b2Joint* joint) {
+  // Box2D removes the joints of a body it destroys.
+  auto* jr = reinterpret_cast<JointRecord*>(joint->GetUserData().pointer);
+  if (jr && jr->b2 == joint) {
+    jr->b2 = nullptr;
+    jr->rebuild = true;
+  }
+}
+
+bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+  auto* a = reinterpret_cast<ColliderRecord*>(fa->GetUserData().pointer);
+  auto* b = reinterpret_cast<ColliderRecord*>(fb->GetUserData().pointer);
+  if (!a || !b) return true;
+  return physics::LayersCollide(a->layer, b->layer);
+}
+
+// --- the step -----------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::ApplyPending(float dt) {
+  for (auto& p : bodies) {
+    BodyRecord* br = p.get();
+    if (!br || !br->rb) continue;
+    Rigidbody& rb = *br->rb;
+    b2Body* body = br->body;
+    const bool live = body && body->IsEnabled();
+    if (rb.hasMove_ && live) {
+      const b2Vec2 target(rb.moveTarget_.x, rb.moveTarget_.y);
+      // Box2D caps a step's travel at b2_maxTranslation: a longer jump is a teleport.
+      const bool sweepable = b2Distance(target, body->GetPosition()) < 0.9f * b2_maxTranslation;
+      if (body->GetType() == b2_kinematicBody && sweepable) {
+        br->hasKinematicMove = true;
+        br->velocityBeforeMove = body->GetLinearVelocity();
+        body->SetLinearVelocity((1.0f / dt) * (target - body->GetPosition()));
+      } else {
+        body->SetTransform(target, body->GetAngle());
+        if (body->GetType() == b2_dynamicBody) {
+          body->SetAwake(true);
+        } else {
+          // A static body is not written back: its transform follows here.
+          Transform& t = br->owner->transform();
+          t.SetPosition({target.x, target.y, t.position().z});
+          br->seenVersion = t.version();
+          br->writtenPos = target;
+        }
+      }
+    }
+    rb.hasMove_ = false;
+    if (live && body->GetType() == b2_dynamicBody) {
+      if (rb.pendingForce_.x != 0 || rb.pendingForce_.y != 0)
+        body->ApplyForceToCenter({rb.pendingForce_.x, rb.pendingForce_.y}, true);
+      if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0)
+        body->ApplyLinearImpulseToCenter({rb.pendingImpulse_.x, rb.pendingImpulse_.y}, true);
+    }
+    rb.pendingForce_ = {};
+    rb.pendingImpulse_ = {};
+  }
+}
+
+namespace {
+int DepthOf(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::WriteBack() {
+  std::vector<std::pair<int, BodyRecord*>> moved;
+  for (auto& p : bodies) {
+    BodyRecord* br = p.get();
+    if (!br || !br->rb || !br->body || !br->body->IsEnabled()) continue;
+    b2Body* body = br->body;
+    if (body->GetType() == b2_staticBody) continue;
+    if (body->GetPosition() == br->writtenPos && body->GetAngle() == br->writtenAngle) continue;
+    moved.emplace_back(DepthOf(br->owner->transform()), br);
+  }
+  // Parents first: placing a parent moves its children, which are placed after it.
+  std::stable_sort(moved.begin(), moved.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (auto& [depth, br] : moved) {
+    Transform& t = br->owner->transform();
+    const b2Vec2 pos = br->body->GetPosition();
+    const float angle = br->body->GetAngle();
+    t.SetPosition({pos.x, pos.y, t.position().z});
+    t.SetRotationZ(angle * kRadToDeg * br->angleSign);
+    br->writtenPos = pos;
+    br->writtenAngle = angle;
+  }
+  // What we wrote is not a move by game code.
+  for (auto& [depth, br] : moved) {
+    br->seenVersion = br->owner->transform().version();
+    for (ColliderRecord* cr : br->colliders)
+      cr->seenVersion = cr->collider->transform().version();
+  }
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+  lastDt = dt;
+  Sync();
+  ApplyPending(dt);
+  const Vec2 g = detail::Settings().gravity;
+  world.SetGravity({g.x, g.y});
+  stepping = true;
+  world.Step(dt, 8, 3);
+  stepping = false;
+  for (auto& p : bodies) {
+    BodyRecord* br = p.get();
+    if (!br || !br->hasKinematicMove) continue;
+    br->hasKinematicMove = false;
+    if (br->body) br->body->SetLinearVelocity(br->velocityBeforeMove);
+  }
+  WriteBack();
+  Dispatch();
+}
+
+// --- PhysicsWorld ---------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::Sync() { impl_->Sync(); }
+
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  Stats s;
+  s.bodies = impl_->world.GetBodyCount();
+  for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++s.fixtures;
+  s.contacts = impl_->world.GetContactCount();
+  s.fixtureBuilds = impl_->fixtureBuilds;
+  return s;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  return Runtime::Exists() ? Runtime::Get().Service<PhysicsWorld>() : nullptr;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius,
+                                                      uint32_t layerMask) {
+  if (impl_->stepping) {
+    log::Error("physics: OverlapCircleAll called during the simulation step");
+    return {};
+  }
+  impl_->Sync();
+  b2CircleShape circle;
+  circle.m_p.Set(center.x, center.y);
+  circle.m_radius = std::max(radius, 0.0f);
+  b2Transform identity;
+  identity.SetIdentity();
+  const bool hitTriggers = physics::QueriesHitTriggers();
+
+  struct Query : b2QueryCallback {
+    const b2CircleShape* circle;
+    const b2Transform* xf;
+    uint32_t mask;
+    bool hitTriggers;
+    std::vector<ColliderRecord*> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      auto* cr = reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
+      if (!cr || cr->layer < 0 || !((mask >> cr->layer) & 1u)) return true;
+      if (f->IsSensor() && !hitTriggers) return true;
+      if (std::find(hits.begin(), hits.end(), cr) != hits.end()) return true;
+      if (b2TestOverlap(circle, 0, f->GetShape(), 0, *xf, f->GetBody()->GetTransform()))
+        hits.push_back(cr);
+      return true;
+    }
+  } query;
+  query.circle = &circle;
+  query.xf = &identity;
+  query.mask = layerMask;
+  query.hitTriggers = hitTriggers;
+  b2AABB box;
+  box.lowerBound.Set(center.x - circle.m_radius, center.y - circle.m_radius);
+  box.upperBound.Set(center.x + circle.m_radius, center.y + circle.m_radius);
+  impl_->world.QueryAABB(&query, box);
+  std::sort(query.hits.begin(), query.hits.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+  std::vector<Collider*> out;
+  out.reserve(query.hits.size());
+  for (ColliderRecord* cr : query.hits) out.push_back(cr->collider);
+  return out;
+}
+
+namespace {
+template <class T>
+void Adopt(Component& c, PhysicsWorld& world) {
+  if (auto* t = dynamic_cast<T*>(&c); t && t->isActiveAndEnabled()) t->OnEnable();
+  (void)world;
+}
+}  // namespace
+
+PhysicsWorld& InstallPhysics(Runtime& runtime) {
+  if (PhysicsWorld* existing = runtime.Service<PhysicsWorld>()) return *existing;
+  PhysicsWorld& world = runtime.AddService(std::make_unique<PhysicsWorld>());
+  // Components enabled before the world existed join it now.
+  for (GameObject* o : AllObjects())
+    for (auto& c : o->components()) {
+      Adopt<Rigidbody>(*c, world);
+      Adopt<Collider>(*c, world);
+      Adopt<WheelJoint>(*c, world);
+    }
+  return world;
+}
+
+}  // namespace qm

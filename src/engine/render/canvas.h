@@ -1,0 +1,84 @@
+#pragma once
+// The canvas every renderer draws on: it batches coloured triangles in target pixels and
+// hands them to an SDL renderer in as few calls as order allows (a text texture in between
+// flushes the batch). The same canvas serves the window and off-screen PNG rendering.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/geometry.h"
+#include "platform/math.h"
+
+namespace qm::render {
+
+class TextCache;
+
+/// A colour as the SDL renderer takes it.
+SDL_Color ToSdl(Color c);
+/// Channel-by-channel product (a tint).
+inline Color Tinted(Color c, Color tint) {
+  return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+}
+inline Color Lerp(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+class Canvas {
+ public:
+  /// Draws into `renderer`, whose target is width x height pixels. `text` may be null (no
+  /// text is drawn then).
+  Canvas(SDL_Renderer* renderer, int width, int height, TextCache* text = nullptr);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+  TextCache* text() const { return text_; }
+
+  /// World to target pixels for the camera being drawn (identity for screen-space drawing).
+  const Affine& view() const { return view_; }
+  void SetView(const Affine& view) { view_ = view; }
+  /// Pixels per world unit of the current view (its vertical scale).
+  float pixelsPerUnit() const;
+
+  /// Adds triangles whose points are in a space that `toView` places in the view's space
+  /// (for a renderer: its object's world placement), all in one colour.
+  void AddMesh(const Affine& toView, const std::vector<Vec2>& points,
+               const std::vector<uint32_t>& indices, Color color);
+  void AddMesh(const Affine& toView, const Mesh& mesh, Color color) {
+    AddMesh(toView, mesh.points, mesh.indices, color);
+  }
+  /// The same with one colour per point.
+  void AddMesh(const Affine& toView, const std::vector<Vec2>& points,
+               const std::vector<uint32_t>& indices, const std::vector<Color>& colors);
+
+  /// Draws a texture over what is batched so far, at a rectangle of target pixels, turned
+  /// clockwise on screen by `degrees` about the rectangle's centre.
+  void DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color modulate,
+                   double degrees = 0);
+
+  /// Sends the batched triangles to the SDL renderer.
+  void Flush();
+  /// Triangles sent so far (every flush counts).
+  size_t trianglesDrawn() const { return trianglesDrawn_; }
+
+ private:
+  struct Vertex {
+    float x, y;
+    SDL_Color color;
+  };
+  SDL_Renderer* renderer_;
+  int width_, height_;
+  TextCache* text_;
+  Affine view_;
+  std::vector<Vertex> vertices_;
+  std::vector<uint32_t> indices_;
+  size_t trianglesDrawn_ = 0;
+};
+
+}  // namespace qm::render

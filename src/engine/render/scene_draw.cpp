@@ -1,0 +1,174 @@
+// The frame: background, world renderers in draw order, UI; and the off-screen path that
+// turns a frame into a surface or a PNG file.
+#include "engine/render/scene_draw.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "engine/core/runtime.h"
+#include "engine/render/text.h"
+#include "platform/log.h"
+
+namespace qm {
+namespace {
+std::vector<Renderer*>& Registry() {
+  static std::vector<Renderer*> renderers;
+  return renderers;
+}
+uint64_t gNextRendererIndex = 0;
+}  // namespace
+
+Renderer::Renderer() : creationIndex_(++gNextRendererIndex) { Registry().push_back(this); }
+
+Renderer::~Renderer() {
+  auto& all = Registry();
+  // Renderers are usually destroyed newest first (scene teardown): search from the back.
+  auto it = std::find(all.rbegin(), all.rend(), this);
+  if (it != all.rend()) all.erase(std::next(it).base());
+}
+
+namespace render {
+
+const std::vector<Renderer*>& AllRenderers() { return Registry(); }
+
+std::vector<Renderer*> RenderersInDrawOrder() {
+  std::vector<Renderer*> out;
+  for (Renderer* r : Registry())
+    if (r->visible()) out.push_back(r);
+  // The registry is in creation order already; a stable sort keeps it within each order.
+  std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  return out;
+}
+
+void DrawWorld(Canvas& canvas, const Camera& camera) {
+  canvas.SetView(
+      ViewOf(camera, {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())}));
+  for (Renderer* r : RenderersInDrawOrder()) r->Draw(canvas);
+  canvas.Flush();
+}
+
+void DrawFrame(Canvas& canvas) {
+  const Camera* camera = Camera::Main();
+  const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+  SDL_SetRenderDrawColor(canvas.sdl(), bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(canvas.sdl());
+  if (camera) {
+    DrawWorld(canvas, *camera);
+  } else {
+    // Said once per runtime: window mode would say it every frame.
+    static uint64_t warnedFor = 0;
+    if (warnedFor != Runtime::Generation()) {
+      warnedFor = Runtime::Generation();
+      log::Warning("render: no active camera; only the UI is drawn");
+    }
+  }
+  DrawUi(canvas);
+}
+
+namespace {
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SurfacePtr NewSurface(int w, int h) {
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888));
+}
+
+// Box filter: every output pixel is the mean of its factor x factor source pixels.
+SurfacePtr Downsample(const SDL_Surface& src, int factor) {
+  const int w = src.w / factor, h = src.h / factor;
+  SurfacePtr out = NewSurface(w, h);
+  if (!out) return out;
+  const int n = factor * factor;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      unsigned r = 0, g = 0, b = 0;
+      for (int dy = 0; dy < factor; ++dy) {
+        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src.pixels) +
+                                                        (y * factor + dy) * src.pitch) +
+                        x * factor;
+        for (int dx = 0; dx < factor; ++dx) {
+          r += (s[dx] >> 16) & 0xFF;
+          g += (s[dx] >> 8) & 0xFF;
+          b += s[dx] & 0xFF;
+        }
+      }
+      row[x] = 0xFF000000u | ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | ((b + n / 2) / n);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+SDL_Surface* RenderToSurface(int width, int height, int supersample) {
+  constexpr int kMaxSide = 16384;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    log::Error("render: cannot render a " + std::to_string(width) + " x " + std::to_string(height) +
+               " image (each side must be 1 to " + std::to_string(kMaxSide) + " pixels)");
+    return nullptr;
+  }
+  if (!Runtime::Exists()) {
+    log::Error("render: no runtime, nothing to render");
+    return nullptr;
+  }
+  int factor = std::clamp(supersample, 1, 4);
+  // Very large shots are drawn at their own size rather than run out of memory.
+  while (factor > 1 && static_cast<long long>(width) * height * factor * factor > 80'000'000LL)
+    --factor;
+  SurfacePtr big = NewSurface(width * factor, height * factor);
+  if (!big) {
+    log::Error(std::string("render: cannot make a drawing surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(big.get());
+  if (!renderer) {
+    log::Error(std::string("render: cannot start the software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  {
+    TextCache text(renderer);
+    Canvas canvas(renderer, big->w, big->h, &text);
+    DrawFrame(canvas);
+    canvas.Flush();
+    SDL_RenderFlush(renderer);
+  }
+  SDL_DestroyRenderer(renderer);
+  if (factor == 1) return big.release();
+  SurfacePtr small = Downsample(*big, factor);
+  if (!small) log::Error(std::string("render: cannot make the output surface: ") + SDL_GetError());
+  return small.release();
+}
+
+}  // namespace render
+
+bool RenderToPng(const std::filesystem::path& file, int width, int height) {
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
+      render::RenderToSurface(width, height, 2), SDL_FreeSurface);
+  if (!surface) {
+    log::Error("render: nothing written to " + file.string());
+    return false;
+  }
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+      log::Error("render: cannot create the folder of " + file.string() + ": " + ec.message());
+      return false;
+    }
+  }
+  if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
+    log::Error("render: cannot write " + file.string() + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qm

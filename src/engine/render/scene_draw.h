@@ -1,0 +1,34 @@
+#pragma once
+// Drawing a whole frame: the camera's view, the world renderers in draw order, then the UI.
+// Window mode and PNG rendering both come through here.
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "platform/render.h"
+
+namespace qm::render {
+
+/// Every renderer alive, in creation order (visible or not).
+const std::vector<Renderer*>& AllRenderers();
+/// The visible renderers, by sorting order and then creation order.
+std::vector<Renderer*> RenderersInDrawOrder();
+
+/// World to pixels of a target of `targetSize` pixels, as the camera sees it.
+Affine ViewOf(const Camera& camera, Vec2 targetSize);
+
+/// Clears the target with the main camera's background and draws the world renderers from
+/// Camera::Main() (none without a camera: a warning is logged) and then the UI.
+void DrawFrame(Canvas& canvas);
+void DrawWorld(Canvas& canvas, const Camera& camera);
+/// Images and text labels of platform/ui.h, on the 1080 x 1920 canvas scaled to the target's
+/// height and centred across its width.
+void DrawUi(Canvas& canvas);
+
+/// Renders the current scene into a new surface of width x height (the caller frees it),
+/// drawing at `supersample` times the size and averaging down for smooth edges. Returns
+/// nullptr and logs the reason on failure.
+SDL_Surface* RenderToSurface(int width, int height, int supersample);
+
+}  // namespace qm::render

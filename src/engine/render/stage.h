@@ -1,0 +1,40 @@
+#pragma once
+// The renderer's part in the frame for window mode: after LateUpdate it draws the scene into
+// the window's SDL renderer (the same drawing code as PNG rendering), then any overlays.
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/render/canvas.h"
+#include "engine/render/text.h"
+
+namespace qm::render {
+
+class RenderStage final : public FrameStage {
+ public:
+  /// Draws into `renderer` (not owned); with `present` it also shows the frame.
+  RenderStage(SDL_Renderer* renderer, bool present);
+  void Render() override;
+
+  /// Drawn after the scene and the UI, in the order added (full-screen adverts, dialogs).
+  using Overlay = std::function<void(Canvas&)>;
+  void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
+
+  /// Triangles of the last frame drawn.
+  size_t lastTriangles() const { return lastTriangles_; }
+
+ private:
+  SDL_Renderer* renderer_;
+  bool present_;
+  TextCache text_;
+  std::vector<Overlay> overlays_;
+  size_t lastTriangles_ = 0;
+};
+
+/// Registers the render stage with the runtime (it then draws every frame).
+RenderStage& InstallRenderer(Runtime& runtime, SDL_Renderer* renderer, bool present = true);
+
+}  // namespace qm::render

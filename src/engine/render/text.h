@@ -1,0 +1,48 @@
+#pragma once
+// Text as textures: SDL2_ttf renders a string once (white, so any colour can be applied when
+// drawing) and the texture is kept while it is drawn frame after frame.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace qm::render {
+
+/// The font every label uses.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class TextCache {
+ public:
+  explicit TextCache(SDL_Renderer* renderer);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  struct Text {
+    SDL_Texture* texture;
+    int width, height;  // pixels
+  };
+  /// White text at a pixel size, its lines wrapped at wrapWidth pixels (0: only at line
+  /// breaks) and centred. nullptr when the font cannot be opened (logged once) or the text
+  /// is empty.
+  const Text* Get(const std::string& text, int pixelSize, int wrapWidth);
+  /// Frees the textures not asked for since the previous call (one call per frame).
+  void Sweep();
+
+ private:
+  TTF_Font* Font(int pixelSize);
+  using Key = std::tuple<std::string, int, int>;
+  struct Entry {
+    Text text;
+    bool used;
+  };
+  SDL_Renderer* renderer_;
+  bool ttfReady_ = false;
+  bool fontFailed_ = false;
+  std::map<int, TTF_Font*> fonts_;
+  std::map<Key, Entry> entries_;
+};
+
+}  // namespace qm::render

@@ -1,0 +1,114 @@
+// The UI of platform/ui.h drawn over the world: panels (Image) and text (TextLabel), in
+// hierarchy order (a parent before its children, siblings in order). An object's transform
+// scale and z rotation act about its rectangle's centre (the canvas centre without one) and
+// carry over to its children, so a popup that tweens its scale grows with its contents. A
+// CanvasGroup's opacity multiplies into everything below it.
+#include <cmath>
+
+#include "engine/render/canvas.h"
+#include "engine/render/geometry.h"
+#include "engine/render/scene_draw.h"
+#include "engine/render/text.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace qm::render {
+namespace {
+
+constexpr Vec2 kCanvasSize{1080, 1920};
+
+struct UiPass {
+  Canvas& canvas;
+  Affine canvasToTarget;
+  const Camera* camera;
+
+  void Visit(const GameObject& obj, const Affine& parent, float parentAlpha) {
+    if (!obj.activeSelf()) return;
+    float alpha = parentAlpha;
+    if (auto* group = obj.GetComponent<CanvasGroup>(); group && group->enabled())
+      alpha *= group->alpha();
+    const UIRect* rect = obj.GetComponent<UIRect>();
+    const Vec2 pivot = rect ? rect->center : kCanvasSize * 0.5f;
+    const Transform& t = obj.transform();
+    Affine local = parent;
+    const Vec3 s = t.localScale();
+    const float z = t.localEulerAngles().z;
+    if (s.x != 1 || s.y != 1 || z != 0) {
+      // The canvas has y down: a counter-clockwise turn in the world is a negative angle here.
+      local = parent * Affine::Translate(pivot) * Affine::Rotate(-z) * Affine::Scale({s.x, s.y}) *
+              Affine::Translate(pivot * -1.0f);
+    }
+    if (alpha > 0) {
+      for (auto& c : obj.components()) {
+        if (!c->enabled() || c->IsDestroyed()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c.get()); image && rect)
+          DrawImage(*image, *rect, local, alpha);
+        else if (auto* label = dynamic_cast<const TextLabel*>(c.get()))
+          DrawLabel(*label, rect, local, alpha);
+      }
+    }
+    for (const Transform* child : t.children()) Visit(child->gameObject(), local, alpha);
+  }
+
+  void DrawImage(const Image& image, const UIRect& rect, const Affine& place, float alpha) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (fill <= 0) return;
+    // A partial fill keeps the left part (progress bars grow to the right).
+    const Vec2 size{rect.size.x * fill, rect.size.y};
+    const Vec2 center{rect.center.x - rect.size.x * 0.5f + size.x * 0.5f, rect.center.y};
+    std::vector<Vec2> edge = RoundedBoxEdge(center, size, image.cornerRadius);
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 1; i + 1 < edge.size(); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    Color c = image.color;
+    c.a *= alpha;
+    canvas.AddMesh(canvasToTarget * place, edge, indices, c);
+  }
+
+  void DrawLabel(const TextLabel& label, const UIRect* rect, const Affine& place, float alpha) {
+    TextCache* cache = canvas.text();
+    if (!cache || label.text().empty()) return;
+    const float uiScale = canvasToTarget.a;
+    Vec2 center;
+    Affine m = canvasToTarget * place;
+    int wrap = 0;
+    if (rect) {
+      center = m.Apply(rect->center);
+      wrap = static_cast<int>(std::lround(rect->size.x * uiScale));
+    } else if (camera) {
+      // A label without a rectangle belongs to the world: it sits over its object.
+      center =
+          ViewOf(*camera, {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())})
+              .Apply(label.transform().position().xy());
+      m = canvasToTarget;
+    } else {
+      return;
+    }
+    const TextCache::Text* text =
+        cache->Get(label.text(), static_cast<int>(std::lround(label.fontSize * uiScale)), wrap);
+    if (!text) return;
+    // Scale and turn of the placement, applied to the texture drawn at its base size.
+    const float sx = std::sqrt(m.a * m.a + m.b * m.b) / uiScale;
+    const float sy = std::sqrt(m.c * m.c + m.d * m.d) / uiScale;
+    if (sx <= 0 || sy <= 0) return;
+    const double degrees = std::atan2(m.b, m.a) * kRadToDeg;
+    const float w = static_cast<float>(text->width) * sx, h = static_cast<float>(text->height) * sy;
+    Color c = label.color;
+    c.a *= alpha;
+    canvas.DrawTexture(text->texture, SDL_FRect{center.x - w * 0.5f, center.y - h * 0.5f, w, h}, c,
+                       degrees);
+  }
+};
+
+}  // namespace
+
+void DrawUi(Canvas& canvas) {
+  const float s = static_cast<float>(canvas.height()) / kCanvasSize.y;
+  UiPass pass{canvas, Affine{s, 0, 0, s, canvas.width() * 0.5f - kCanvasSize.x * 0.5f * s, 0},
+              Camera::Main()};
+  canvas.SetView(Affine{});
+  for (GameObject* obj : AllObjects())
+    if (!obj->transform().parent()) pass.Visit(*obj, Affine{}, 1);
+  canvas.Flush();
+}
+
+}  // namespace qm::render

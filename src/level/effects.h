@@ -1,0 +1,8 @@
+#pragma once
+// The level's effect templates: "Effects/Explosion" and "Effects/Impact".
+
+namespace qm {
+
+void RegisterEffectPrefabs();
+
+}  // namespace qm

@@ -1,0 +1,29 @@
+#pragma once
+// The root component of every level map: where the car starts, how many flag passes win,
+// which areas block drawing before the start, which cannons fire by themselves, where the
+// tutorial hand points and which renderer bounds the playing field.
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/render.h"
+
+namespace qm {
+
+class Canon;
+
+class MapInfo : public Component {
+ public:
+  std::string TypeName() const override { return "MapInfo"; }
+  Ref<Renderer> _bound;
+  Ref<GameObject> _startPos;
+  int _finishRequire = 1;
+  std::vector<Ref<BoxCollider>> _listBlockDraw;
+  std::vector<Ref<Canon>> _listCanon;
+  Ref<GameObject> _tutorialPoint;
+
+  void Start() override;
+  /// The playing field: the world box of the bound renderer.
+  Bounds GetBounds() const;
+};
+
+}  // namespace qm

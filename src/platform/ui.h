@@ -1,0 +1,128 @@
+#pragma once
+// UI elements as data: labels, images, buttons, switches, input fields, group opacity and
+// the event system's drag threshold. Positions are in canvas pixels of the 1080 x 1920
+// portrait canvas (origin at the top-left), kept on the element as its rectangle.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/tween.h"
+
+namespace qm {
+
+/// A rectangle on the canvas: centre and size in pixels.
+class UIRect : public Component {
+ public:
+  std::string TypeName() const override { return "UIRect"; }
+  Vec2 center{540, 960};
+  Vec2 size{100, 100};
+  bool Contains(Vec2 pixel) const {
+    return pixel.x >= center.x - size.x / 2 && pixel.x <= center.x + size.x / 2 &&
+           pixel.y >= center.y - size.y / 2 && pixel.y <= center.y + size.y / 2;
+  }
+};
+
+class TextLabel : public Component, public tween::Fadable {
+ public:
+  std::string TypeName() const override { return "TextLabel"; }
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  float fontSize = 64;
+  Color color{1, 1, 1, 1};
+  float alpha() const override { return color.a; }
+  void SetAlpha(float a) override { color.a = a; }
+
+ private:
+  std::string text_;
+};
+
+/// An image or a filled panel; fillAmount 0..1 draws that share (progress bars).
+class Image : public Component, public tween::Fadable {
+ public:
+  std::string TypeName() const override { return "Image"; }
+  Color color{1, 1, 1, 1};
+  float fillAmount = 1;
+  float cornerRadius = 0;
+  float alpha() const override { return color.a; }
+  void SetAlpha(float a) override { color.a = a; }
+};
+
+/// Calls its listeners when clicked (by the pointer, or by tests and bindings).
+class Button : public Component {
+ public:
+  std::string TypeName() const override { return "Button"; }
+  bool interactable = true;
+  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  /// Runs the listeners when the button is active and interactable; returns whether it did.
+  bool Click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    auto copy = listeners_;
+    for (auto& fn : copy) fn();
+    return true;
+  }
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+/// An on/off switch.
+class Toggle : public Component {
+ public:
+  std::string TypeName() const override { return "Toggle"; }
+  bool isOn() const { return isOn_; }
+  /// Changes the state; listeners hear it only when it changed and notify is set.
+  void SetIsOn(bool on, bool notify = true) {
+    if (on == isOn_) return;
+    isOn_ = on;
+    if (notify)
+      for (auto& fn : onValueChanged_) fn(on);
+  }
+  void AddListener(std::function<void(bool)> fn) { onValueChanged_.push_back(std::move(fn)); }
+
+ private:
+  bool isOn_ = false;
+  std::vector<std::function<void(bool)>> onValueChanged_;
+};
+
+/// A text input; EndEdit() is what the keyboard's "done" does.
+class InputField : public Component {
+ public:
+  std::string TypeName() const override { return "InputField"; }
+  std::string text;
+  void AddEndEditListener(std::function<void(const std::string&)> fn) {
+    onEndEdit_.push_back(std::move(fn));
+  }
+  void EndEdit() {
+    auto copy = onEndEdit_;
+    for (auto& fn : copy) fn(text);
+  }
+
+ private:
+  std::vector<std::function<void(const std::string&)>> onEndEdit_;
+};
+
+/// Opacity of a whole group of UI elements (its object and children).
+class CanvasGroup : public Component, public tween::Fadable {
+ public:
+  std::string TypeName() const override { return "CanvasGroup"; }
+  float alpha() const override { return alpha_; }
+  void SetAlpha(float a) override { alpha_ = a; }
+  bool interactable = true;
+  bool blocksRaycasts = true;
+
+ private:
+  float alpha_ = 1;
+};
+
+/// The UI event system: turns pointer input into down, drag and up notices.
+class EventSystem : public Component {
+ public:
+  std::string TypeName() const override { return "EventSystem"; }
+  /// Pixels the pointer must travel before a press becomes a drag.
+  int pixelDragThreshold = 10;
+  static EventSystem* current() { return FindFirstActive<EventSystem>(); }
+};
+
+}  // namespace qm

@@ -1,0 +1,208 @@
+// The quillmarsh binary's command line: version, help, and `prefs list|get|set`.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/store/key_value_store.h"
+#include "support/runtime_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when the program did not exit normally
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PrefsCommandTest : public ::testing::Test {
+ protected:
+  // Runs the built binary with --data-dir pointing into this test's folder.
+  RunResult Prefs(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", Data().string()});
+    return Run(args);
+  }
+  // Runs the built binary; XDG_DATA_HOME points into this test's folder so that the player's
+  // real data is never touched.
+  RunResult Run(const std::vector<std::string>& args) {
+    const fs::path outFile = dir_.path() / "stdout", errFile = dir_.path() / "stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+      setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QM_BINARY, argv.data());
+      _exit(127);
+    }
+    RunResult r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+      r.status = WEXITSTATUS(status);
+    r.out = Slurp(outFile);
+    r.err = Slurp(errFile);
+    return r;
+  }
+  fs::path Data() const { return dir_.path() / "data"; }
+  fs::path Xdg() const { return dir_.path() / "xdg"; }
+  test::TempDir dir_;
+};
+
+TEST_F(PrefsCommandTest, VersionHelpAndNoCommand) {
+  const RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quillmarsh " QM_VERSION "\n");
+
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"--data-dir", "--version", "prefs"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word << " missing from:\n" << help.out;
+
+  const RunResult bare = Run({});
+  EXPECT_EQ(bare.status, 0);
+  EXPECT_EQ(bare.out, "quillmarsh: running headless (no window yet)\n");
+}
+
+TEST_F(PrefsCommandTest, SetGetAndListThroughTheStoreFile) {
+  for (auto args : {std::vector<std::string>{"prefs", "set", "skin", "gold"},
+                    {"prefs", "set", "coins", "250"},
+                    {"prefs", "set", "coins", "300"},
+                    {"prefs", "set", "level", "-3"},
+                    {"prefs", "set", "note", "a\tb\nc\\d"}}) {
+    const RunResult r = Prefs(args);
+    EXPECT_EQ(r.status, 0) << args[2] << ": " << r.err;
+  }
+  const RunResult list = Prefs({"prefs", "list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "coins\tint\t300\n"
+            "level\tint\t-3\n"
+            "note\tstring\ta\\tb\\nc\\\\d\n"
+            "skin\tstring\tgold\n");
+
+  EXPECT_EQ(Prefs({"prefs", "get", "coins"}).out, "300\n");
+  EXPECT_EQ(Prefs({"prefs", "get", "skin"}).out, "gold\n");
+  EXPECT_EQ(Prefs({"prefs", "get", "note"}).out, "a\tb\nc\\d\n") << "get prints the raw value";
+
+  // The values are in the data folder's store file, as the game reads it.
+  auto kv = KeyValueStore::Open(StoreFileIn(Data()));
+  EXPECT_EQ(kv->GetInt("coins"), 300);
+  EXPECT_EQ(kv->GetString("skin"), "gold");
+}
+
+TEST_F(PrefsCommandTest, WithoutDataDirUsesTheXdgDataFolder) {
+  const RunResult r = Run({"prefs", "set", "coins", "5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(KeyValueStore::Open(Xdg() / "quillmarsh" / "progress.db")->GetInt("coins"), 5);
+  EXPECT_EQ(Run({"prefs", "get", "coins"}).out, "5\n");
+}
+
+struct SetCase {
+  const char* name;
+  std::vector<std::string> args;  // after `prefs set k`
+  std::string listed;             // the list line's type and value
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsSetTypeTest : public PrefsCommandTest, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(PrefsSetTypeTest, DecimalIntegersAreIntsUnlessAskedForText) {
+  std::vector<std::string> args{"prefs", "set", "k"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const RunResult set = Prefs(args);
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(Prefs({"prefs", "list"}).out, "k\t" + GetParam().listed + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PrefsSetTypeTest,
+    ::testing::Values(
+        SetCase{"positive", {"42"}, "int\t42"}, SetCase{"negative", {"-7"}, "int\t-7"},
+        SetCase{"plus_sign", {"+5"}, "int\t5"}, SetCase{"leading_zeros", {"007"}, "int\t7"},
+        SetCase{"int_max", {"2147483647"}, "int\t2147483647"},
+        SetCase{"int_min", {"-2147483648"}, "int\t-2147483648"},
+        SetCase{"word", {"gold"}, "string\tgold"}, SetCase{"fraction", {"1.5"}, "string\t1.5"},
+        SetCase{"hex", {"0x10"}, "string\t0x10"},
+        SetCase{"digits_then_text", {"12abc"}, "string\t12abc"},
+        SetCase{"leading_space", {" 5"}, "string\t 5"}, SetCase{"empty", {""}, "string\t"},
+        SetCase{"forced_text", {"5", "--string"}, "string\t5"},
+        SetCase{"forced_text_first", {"--string", "007"}, "string\t007"},
+        SetCase{"forced_text_out_of_range", {"99999999999", "--string"}, "string\t99999999999"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsCommandTest, AbsentKeyExitsOne) {
+  ASSERT_EQ(Prefs({"prefs", "set", "coins", "1"}).status, 0);
+  const RunResult r = Prefs({"prefs", "get", "gems"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("'gems'"), std::string::npos) << r.err;
+}
+
+TEST_F(PrefsCommandTest, UnusableDataFolderExitsOne) {
+  std::ofstream(dir_.path() / "plain") << "a file, not a folder";
+  const std::string dataDir = (dir_.path() / "plain" / "sub").string();
+  for (auto args : {std::vector<std::string>{"prefs", "list"},
+                    {"prefs", "get", "coins"},
+                    {"prefs", "set", "coins", "1"}}) {
+    args.insert(args.begin(), {"--data-dir", dataDir});
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.status, 1) << args[3];
+    EXPECT_NE(r.err.find(dataDir + "/progress.db"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;  // after --data-dir DIR
+  std::string inMessage;          // part of the stderr message
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsUsageTest : public PrefsCommandTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(PrefsUsageTest, ExitsTwoWithAMessageAndSavesNothing) {
+  const RunResult r = Prefs(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(GetParam().inMessage), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Prefs({"prefs", "list"}).out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsUsageTest,
+    ::testing::Values(
+        UsageCase{"above_int_range", {"prefs", "set", "k", "2147483648"}, "2147483648"},
+        UsageCase{"below_int_range", {"prefs", "set", "k", "-2147483649"}, "-2147483649"},
+        UsageCase{"far_out_of_range", {"prefs", "set", "k", "99999999999999999999"}, "--string"},
+        UsageCase{"unknown_command", {"frobnicate"}, "frobnicate"},
+        UsageCase{"unknown_prefs_command", {"prefs", "erase", "k"}, "erase"},
+        UsageCase{"unknown_option", {"prefs", "list", "--colour"}, "--colour"},
+        UsageCase{"option_between_commands", {"prefs", "--colour", "list"}, "--colour"},
+        UsageCase{
+            "global_option_after_command", {"prefs", "list", "--data-dir", "x"}, "--data-dir"},
+        UsageCase{"prefs_without_command", {"prefs"}, "needs a command"},
+        UsageCase{"get_without_key", {"prefs", "get"}, "KEY"},
+        UsageCase{"set_without_value", {"prefs", "set", "k"}, "VALUE"},
+        UsageCase{"set_extra_argument", {"prefs", "set", "k", "1", "2"}, "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,107 @@
+// Splitting outlines into convex pieces.
+#include "engine/physics/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm::physics_geometry {
+namespace {
+
+double Area(const std::vector<Vec2>& p) { return SignedArea2(p) * 0.5; }
+
+bool ConvexCcw(const std::vector<Vec2>& p) {
+  const size_t n = p.size();
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+    double cross = double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x);
+    if (cross < -1e-9) return false;
+  }
+  return true;
+}
+
+struct OutlineCase {
+  const char* name;
+  std::vector<Vec2> points;
+  size_t maxPieces;  // an upper bound: merging should not leave needless slivers
+};
+
+class ConvexPiecesTest : public ::testing::TestWithParam<OutlineCase> {};
+
+TEST_P(ConvexPiecesTest, PiecesAreConvexSmallAndCoverTheOutline) {
+  for (bool reversed : {false, true}) {
+    std::vector<Vec2> pts = GetParam().points;
+    if (reversed) std::reverse(pts.begin(), pts.end());
+    std::string error;
+    auto pieces = ConvexPieces(pts, 8, 0.005f, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_LE(pieces.size(), GetParam().maxPieces);
+    double total = 0;
+    for (auto& piece : pieces) {
+      EXPECT_LE(piece.size(), 8u);
+      EXPECT_TRUE(ConvexCcw(piece));
+      EXPECT_TRUE(IsUsableConvex(piece, 0.005f));
+      total += Area(piece);
+    }
+    EXPECT_NEAR(total, std::fabs(Area(GetParam().points)), 1e-4) << "reversed " << reversed;
+  }
+}
+
+std::vector<Vec2> Circle(int n, float r) {
+  std::vector<Vec2> out;
+  for (int i = 0; i < n; ++i) {
+    float a = 6.2831853f * i / n;
+    out.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return out;
+}
+
+std::vector<Vec2> Star(int spikes) {
+  std::vector<Vec2> out;
+  for (int i = 0; i < 2 * spikes; ++i) {
+    float a = 3.14159265f * i / spikes, r = i % 2 ? 0.4f : 1.0f;
+    out.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, ConvexPiecesTest,
+    ::testing::Values(
+        OutlineCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+        OutlineCase{"Car", {{-1, -0.25f}, {1, -0.25f}, {1, 0.25f}, {0, 0.25f}, {0, 0.75f},
+                            {-1, 0.75f}}, 2},
+        OutlineCase{"Cup", {{-2, 0}, {2, 0}, {2, 3}, {1, 3}, {1, 1}, {-1, 1}, {-1, 3}, {-2, 3}}, 3},
+        OutlineCase{"SixteenGon", Circle(16, 1), 3},
+        OutlineCase{"Star", Star(5), 6},
+        OutlineCase{"CollinearAndRepeated",
+                    {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.0001f}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvexPieces, DegenerateOutlinesGiveNoPieceAndSayWhy) {
+  const std::vector<std::vector<Vec2>> bad = {
+      {}, {{0, 0}, {1, 1}}, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {0.001f, 0}, {0, 0.001f}}};
+  for (const auto& pts : bad) {
+    std::string error;
+    auto pieces = ConvexPieces(pts, 8, 0.005f, &error);
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ConvexPieces, SelfCrossingOutlineIsReported) {
+  std::string error;
+  ConvexPieces({{0, 0}, {2, 2}, {2, 0}, {0, 2}, {-1, 1}}, 8, 0.005f, &error);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(IsUsableConvex, RejectsTinyAndWeldedPieces) {
+  EXPECT_TRUE(IsUsableConvex({{0, 0}, {0.1f, 0}, {0, 0.1f}}, 0.005f));
+  EXPECT_FALSE(IsUsableConvex({{0, 0}, {0.1f, 0}, {0.101f, 0.001f}, {0, 0.1f}}, 0.005f));
+  EXPECT_FALSE(IsUsableConvex({{0, 0}, {1, 0}, {2, 0.0000001f}}, 0.005f));
+}
+
+}  // namespace
+}  // namespace qm::physics_geometry
