@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/physics/geometry.h"
 #include "engine/physics/physics_world.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -34,17 +35,33 @@ double Median(std::vector<double> v) {
 constexpr float kEdgeRadius = 0.1f;
 constexpr float kPointSpacing = 0.05f;  // the game's minimum distance between stroke points
 
-// A scribble of n points 0.05 apart: rows 8 m wide sweeping back and forth, 0.25 m apart,
-// with a small wave, starting at `top`.
-std::vector<Vec2> Scribble(int n, float top) {
+// How a stroke is drawn: rows swept back and forth, `gap` apart, with a small wave and the
+// jitter of a finger sampled on a screen (about a pixel, 0.005 m), starting at `top`.
+struct StrokeStyle {
+  float rowLength;
+  float gap;
+  float wave;
+  float jitter = 0.005f;
+};
+// Wide sweeps across the level, and a dense scribble of a blob, the harshest case for the
+// broad phase: every segment overlaps many others of the same body.
+constexpr StrokeStyle kWide{8, 0.25f, 0.1f};
+constexpr StrokeStyle kDense{2, 0.05f, 0};
+
+std::vector<Vec2> Scribble(int n, float top, StrokeStyle style = kWide) {
   std::vector<Vec2> pts;
-  const float rowLength = 8;
+  uint32_t seed = 12345;
+  auto noise = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return style.jitter * (static_cast<float>((seed >> 8) % 2001) / 1000.0f - 1);
+  };
   for (int i = 0; i < n; ++i) {
     const float s = kPointSpacing * static_cast<float>(i);
-    const int row = static_cast<int>(s / rowLength);
-    const float along = std::fmod(s, rowLength);
-    const float x = (row % 2 == 0 ? along : rowLength - along) - rowLength / 2;
-    pts.push_back({x, top - 0.25f * static_cast<float>(row) + 0.1f * std::sin(3 * s)});
+    const int row = static_cast<int>(s / style.rowLength);
+    const float along = std::fmod(s, style.rowLength);
+    const float x = (row % 2 == 0 ? along : style.rowLength - along) - style.rowLength / 2;
+    const float y = top - style.gap * static_cast<float>(row) + style.wave * std::sin(3 * s);
+    pts.push_back({x + noise(), y + noise()});
   }
   return pts;
 }
@@ -124,8 +141,11 @@ void RawCar(b2World& w, float x, float motorDegPerSec) {
 
 // A finished stroke as a dynamic body: one thick edge per segment plus the circles.
 // `massOnce` gives every fixture its density only after creation and computes the mass
-// once; otherwise Box2D recomputes it for each fixture.
-b2Body* RawLine(b2World& w, const std::vector<Vec2>& pts, bool massOnce) {
+// once; otherwise Box2D recomputes it for each fixture. `merged` joins straight runs of
+// segments as the bridge does (to tell the bridge's own overhead from its representation).
+b2Body* RawLine(b2World& w, const std::vector<Vec2>& stroke, bool massOnce, bool merged = false) {
+  const std::vector<Vec2> pts =
+      merged ? physics_geometry::SimplifyPolyline(stroke, b2_linearSlop) : stroke;
   b2BodyDef bd;
   bd.type = b2_dynamicBody;
   bd.angularDamping = 0.05f;
@@ -143,7 +163,7 @@ b2Body* RawLine(b2World& w, const std::vector<Vec2>& pts, bool massOnce) {
   c.m_radius = kEdgeRadius;
   fd.shape = &c;
   fd.density = massOnce ? 0 : 1;
-  for (Vec2 p : CirclePlaces(pts)) {
+  for (Vec2 p : CirclePlaces(stroke)) {
     c.m_p.Set(p.x, p.y);
     b2Fixture* f = body->CreateFixture(&fd);
     if (massOnce) f->SetDensity(1);
@@ -304,7 +324,11 @@ void BM_TurnPhysical_Bridge(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
 }
-BENCHMARK(BM_TurnPhysical_Bridge)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnPhysical_Bridge)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TurnPhysical_Raw(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -351,23 +375,33 @@ void ReportSteps(benchmark::State& state, const std::vector<double>& worst,
   state.counters["median_step_ms"] = Median(all);
 }
 
+StrokeStyle StyleArg(const benchmark::State& state) { return state.range(1) ? kDense : kWide; }
+
 void BM_FallingLine_Raw(benchmark::State& state) {
-  const std::vector<Vec2> pts = Scribble(static_cast<int>(state.range(0)), 3);
+  const std::vector<Vec2> pts = Scribble(static_cast<int>(state.range(0)), 3, StyleArg(state));
   std::vector<double> worst, all;
   for (auto _ : state) {
     RawScene scene;
     RawGround(*scene.world);
     RawCar(*scene.world, -2, 2000);
     RawCar(*scene.world, 2, 2000);
-    RawLine(*scene.world, pts, true);
+    RawLine(*scene.world, pts, true, state.range(2) != 0);
     TimeSteps(state, worst, all, [&] { scene.world->Step(0.02f, 8, 3); });
   }
   ReportSteps(state, worst, all);
 }
-BENCHMARK(BM_FallingLine_Raw)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FallingLine_Raw)
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
+    ->ArgNames({"points", "dense", "merged"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FallingLine_Bridge(benchmark::State& state) {
-  const std::vector<Vec2> pts = Scribble(static_cast<int>(state.range(0)), 3);
+  const std::vector<Vec2> pts = Scribble(static_cast<int>(state.range(0)), 3, StyleArg(state));
   std::vector<double> worst, all;
   for (auto _ : state) {
     BridgeScene scene;
@@ -379,7 +413,13 @@ void BM_FallingLine_Bridge(benchmark::State& state) {
   }
   ReportSteps(state, worst, all);
 }
-BENCHMARK(BM_FallingLine_Bridge)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FallingLine_Bridge)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->ArgNames({"points", "dense"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // --- a level-like scene --------------------------------------------------------------------
 
@@ -387,14 +427,15 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kLevelSteps = 600;  // 10 s of play
 
 void BM_Level_Raw(benchmark::State& state) {
+  const bool merged = state.range(0) != 0;
   std::vector<double> all;
   for (auto _ : state) {
     RawScene scene;
     RawGround(*scene.world);
     RawCar(*scene.world, -6, 2000);
     RawCar(*scene.world, 6, -2000);
-    RawLine(*scene.world, Scribble(50, 2), true);
-    RawLine(*scene.world, Scribble(200, 4), true);
+    RawLine(*scene.world, Scribble(50, 2), true, merged);
+    RawLine(*scene.world, Scribble(200, 4), true, merged);
     double total = 0;
     for (int i = 0; i < kLevelSteps; ++i) {
       auto t0 = Clock::now();
@@ -409,7 +450,13 @@ void BM_Level_Raw(benchmark::State& state) {
   state.counters["median_step_ms"] = median;
   state.counters["x_real_time"] = kFrame * 1000 / median;
 }
-BENCHMARK(BM_Level_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level_Raw)
+    ->ArgName("merged")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Level_Bridge(benchmark::State& state) {
   std::vector<double> all;

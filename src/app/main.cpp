@@ -31,9 +31,6 @@ int main(int argc, char** argv) {
     // CLI11 prints help and version requests (status 0) and errors; every error exits 2.
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
-  if (!run) {
-    std::cout << "quillmarsh: running headless (no window yet)\n";
-    return kExitOk;
-  }
+  if (!run) return RunHeadlessDemo();
   return run();
 }

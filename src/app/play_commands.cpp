@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -93,6 +95,27 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       return kExitOk;
     };
   });
+}
+
+int RunHeadlessDemo() {
+  std::cout << "quillmarsh: the window is not built yet; playing the opening levels headless "
+               "with their recorded strokes\n";
+  const auto solutions = std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions";
+  for (int map = 0; map < 130; ++map) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.json", map);
+    if (!std::filesystem::exists(solutions / name)) break;
+    std::string error;
+    std::optional<Stroke> stroke = LoadStroke(solutions / name, error);
+    if (!stroke) {
+      std::cerr << "quillmarsh: " << error << "\n";
+      return kExitFailed;
+    }
+    // A private data folder: the demo never changes the player's progress.
+    LevelSession session(map + 1);
+    std::cout << session.Play(*stroke).ToJson() << "\n";
+  }
+  return kExitOk;
 }
 
 }  // namespace qm::app

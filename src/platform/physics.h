@@ -201,7 +201,9 @@ class PolygonCollider final : public Collider {
 };
 
 /// An open polyline. edgeRadius is its real collision thickness (half-width): a ball rests
-/// radius + edgeRadius above it. Two edge colliders never collide with each other.
+/// radius + edgeRadius above it. Two edge colliders never collide with each other. Runs of
+/// points within 5 mm of a straight line collide as one segment (points() keeps them all):
+/// a drawn stroke has hundreds of tiny segments that would otherwise crowd the broad phase.
 class EdgeCollider final : public Collider {
  public:
   std::string TypeName() const override { return "EdgeCollider"; }

@@ -116,7 +116,8 @@ concept IntegerValue = std::integral<V> && !std::same_as<V, bool>;
 }  // namespace detail
 
 /// How a field type is read at load (Parse, into a Parsed value) and turned into the field's
-/// value when a prefab is instantiated (Resolve). Specialise it for more types if needed.
+/// value when a prefab is instantiated (Resolve). More types can be added with a FieldCodec<T> of
+/// their own.
 template <class V>
 struct FieldCodec;
 

@@ -70,12 +70,12 @@ TEST_F(PrefsCommandTest, VersionHelpAndNoCommand) {
 
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--data-dir", "--version", "prefs"})
+  for (const char* word : {"--data-dir", "--version", "prefs", "sim", "shot"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word << " missing from:\n" << help.out;
 
   const RunResult bare = Run({});
   EXPECT_EQ(bare.status, 0);
-  EXPECT_EQ(bare.out, "quillmarsh: running headless (no window yet)\n");
+  EXPECT_EQ(bare.out.rfind("quillmarsh: the window is not built yet", 0), 0u) << bare.out;
 }
 
 TEST_F(PrefsCommandTest, SetGetAndListThroughTheStoreFile) {

@@ -26,6 +26,8 @@ b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 
 // Box2D welds polygon points closer than half a linear slop; we keep them a slop apart.
 constexpr float kWeld = b2_linearSlop;
+// How far merged edge segments may stray from the drawn polyline.
+constexpr float kEdgeTolerance = b2_linearSlop;
 
 }  // namespace
 
@@ -76,7 +78,8 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRecord& cr) {
   if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
     const Vec2 h = box->size() * 0.5f, o = c.offset();
     std::vector<Vec2> corners = {pl.Apply({o.x - h.x, o.y - h.y}), pl.Apply({o.x + h.x, o.y - h.y}),
-                                 pl.Apply({o.x + h.x, o.y + h.y}), pl.Apply({o.x - h.x, o.y + h.y})};
+                                 pl.Apply({o.x + h.x, o.y + h.y}),
+                                 pl.Apply({o.x - h.x, o.y + h.y})};
     if (pl.Mirrors()) std::reverse(corners.begin(), corners.end());
     if (!physics_geometry::IsUsableConvex(corners, kWeld))
       return Complain(c, "size (" + std::to_string(box->size().x) + ", " +
@@ -109,15 +112,24 @@ void PhysicsWorld::Impl::BuildFixtures(ColliderRecord& cr) {
   }
 
   if (auto* edge = dynamic_cast<EdgeCollider*>(&c)) {
-    const auto& points = edge->points();
-    if (points.size() < 2) return;  // a stroke of one point has no segment yet
+    if (edge->points().size() < 2) return;  // a stroke of one point has no segment yet
+    std::vector<Vec2> pts;
+    pts.reserve(edge->points().size());
+    for (Vec2 p : edge->points()) pts.push_back(pl.Apply(p + c.offset()));
+    // Runs of segments that stay within a linear slop of a straight line become one segment.
+    // A drawn stroke has hundreds of short segments; in a dense scribble every one of them
+    // overlaps many others of the same body in the broad phase, and the cost of finding new
+    // contacts grows with the square of their number. The merged outline differs from the
+    // drawn one by less than the overlap the solver allows anyway.
+    pts = physics_geometry::SimplifyPolyline(pts, kEdgeTolerance);
     b2EdgeShape shape;
     const float radius = edge->edgeRadius() > 0 ? edge->edgeRadius() * scale : b2_polygonRadius;
-    cr.fixtures.reserve(points.size() - 1);
-    Vec2 last = pl.Apply(points[0] + c.offset());
-    for (size_t i = 1; i < points.size(); ++i) {
-      Vec2 p = pl.Apply(points[i] + c.offset());
-      if (Distance(last, p) < kWeld && i + 1 < points.size()) continue;  // too short: merged
+    cr.fixtures.reserve(pts.size() - 1);
+    Vec2 last = pts[0];
+    for (size_t i = 1; i < pts.size(); ++i) {
+      const Vec2 p = pts[i];
+      const bool isLast = i + 1 == pts.size();
+      if (Distance(last, p) < kWeld && !isLast) continue;  // too short: joined to the next
       if (Distance(last, p) < kWeld) break;
       shape.SetTwoSided(B2(last), B2(p));
       shape.m_radius = radius;

@@ -211,4 +211,40 @@ std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& polygon, in
   return out;
 }
 
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return static_cast<float>(std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+}
+
+std::vector<Vec2> SimplifyPolyline(const std::vector<Vec2>& points, float tolerance) {
+  if (points.size() <= 2) return points;
+  std::vector<char> keep(points.size(), 0);
+  keep.front() = keep.back() = 1;
+  std::vector<std::pair<size_t, size_t>> spans{{0, points.size() - 1}};
+  while (!spans.empty()) {
+    auto [a, b] = spans.back();
+    spans.pop_back();
+    float farthest = -1;
+    size_t at = a;
+    for (size_t i = a + 1; i < b; ++i) {
+      const float d = DistanceToSegment(points[i], points[a], points[b]);
+      if (d > farthest) {
+        farthest = d;
+        at = i;
+      }
+    }
+    if (farthest > tolerance) {
+      keep[at] = 1;
+      spans.push_back({a, at});
+      spans.push_back({at, b});
+    }
+  }
+  std::vector<Vec2> out;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (keep[i]) out.push_back(points[i]);
+  return out;
+}
+
 }  // namespace qm::physics_geometry

@@ -25,4 +25,11 @@ bool IsUsableConvex(const std::vector<Vec2>& piece, float weld);
 std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& polygon, int maxVertices,
                                             float weld, std::string* error);
 
+/// Douglas-Peucker: the points of an open polyline to keep so that every dropped point lies
+/// within `tolerance` of the simplified line. The first and last points are always kept.
+std::vector<Vec2> SimplifyPolyline(const std::vector<Vec2>& points, float tolerance);
+
+/// Distance from p to the segment ab.
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b);
+
 }  // namespace qm::physics_geometry

@@ -76,9 +76,7 @@ bool LayersCollide(int a, int b) {
   return (detail::Settings().matrix[a] >> b) & 1u;
 }
 
-uint32_t AllLayersExcept(int layer) {
-  return ValidLayer(layer) ? ~(1u << layer) : kAllLayers;
-}
+uint32_t AllLayersExcept(int layer) { return ValidLayer(layer) ? ~(1u << layer) : kAllLayers; }
 
 void SetQueriesHitTriggers(bool hit) { detail::Settings().queriesHitTriggers = hit; }
 bool QueriesHitTriggers() { return detail::Settings().queriesHitTriggers; }

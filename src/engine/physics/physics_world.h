@@ -35,10 +35,15 @@ class PhysicsWorld final : public FrameStage {
 
   /// Counters for tests and benchmarks.
   struct Stats {
-    int bodies = 0;         // simulation bodies (static ground included)
-    int fixtures = 0;       // collision pieces
-    int contacts = 0;       // broad-phase pairs of the last step
+    int bodies = 0;              // simulation bodies (static ground included)
+    int fixtures = 0;            // collision pieces
+    int contacts = 0;            // broad-phase pairs of the last step
     uint64_t fixtureBuilds = 0;  // colliders (re)built since the world was created
+    /// Wall-clock seconds spent in FixedStep since the world was created. A measurement for
+    /// benchmarks only: nothing in the simulation reads it.
+    double stepSeconds = 0;
+    /// The part of stepSeconds spent inside Box2D's own step.
+    double simulateSeconds = 0;
   };
   Stats stats() const;
 

@@ -50,15 +50,24 @@ Placement PlacementIn(const Transform& object, b2Vec2 pos, float angle) {
 namespace {
 b2BodyType ToB2(BodyType t) {
   switch (t) {
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Dynamic: return b2_dynamicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
   }
   return b2_staticBody;
 }
 }  // namespace
 
 BodyRecord* PhysicsWorld::Impl::RecordOf(Rigidbody* rb) const { return rb ? rb->record_ : nullptr; }
+
+BodyRecord* PhysicsWorld::Impl::BodyAbove(const GameObject& object) const {
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (auto it = bodyOf.find(&t->gameObject()); it != bodyOf.end()) return it->second;
+  return nullptr;
+}
 
 void PhysicsWorld::Impl::Sync() {
   const auto& settings = detail::Settings();
@@ -134,6 +143,11 @@ void PhysicsWorld::Impl::DestroyBody(BodyRecord& br) {
     cr->shapeDirty = true;
   }
   b2Body* body = br.body;
+  if (Rigidbody* rb = br.rb) {
+    // Kept for when the body is built again (the object comes back).
+    rb->velocity_ = {body->GetLinearVelocity().x, body->GetLinearVelocity().y};
+    rb->angularVelocity_ = body->GetAngularVelocity() * kRadToDeg;
+  }
   br.body = nullptr;
   world.DestroyBody(body);  // ends its contacts and joints (SayGoodbye)
 }
@@ -213,9 +227,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& cr) {
   const uint64_t version = t.version();
   const bool moved = version != cr.seenVersion;
   if (cr.attachDirty || moved) {
-    Rigidbody* rb = c.attachedRigidbody();
-    BodyRecord* target = rb ? RecordOf(rb) : GroundFor(c.gameObject());
-    if (!target) return;  // its Rigidbody is not enabled yet: try again next step
+    BodyRecord* target = BodyAbove(c.gameObject());
+    if (!target) target = GroundFor(c.gameObject());
     if (target != cr.body) {
       if (BodyRecord* old = cr.body) {
         DestroyFixtures(cr);
@@ -232,14 +245,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& cr) {
     cr.attachDirty = false;
   }
   BodyRecord& br = *cr.body;
-  int layer = c.gameObject().layer();
-  if (layer < 0 || layer >= physics::kMaxLayers) {
-    log::Error("physics: object \"" + c.gameObject().name() + "\" is on layer " +
-               std::to_string(layer) + ", outside 0.." + std::to_string(physics::kMaxLayers - 1) +
-               "; using layer 0");
-    layer = 0;
-  }
-  if (layer != cr.layer) {
+  const int rawLayer = c.gameObject().layer();
+  if (rawLayer != cr.rawLayer) {
+    cr.rawLayer = rawLayer;
+    int layer = rawLayer;
+    if (layer < 0 || layer >= physics::kMaxLayers) {
+      log::Error("physics: object \"" + c.gameObject().name() + "\" is on layer " +
+                 std::to_string(layer) + ", outside 0.." + std::to_string(physics::kMaxLayers - 1) +
+                 "; using layer 0");
+      layer = 0;
+    }
     cr.layer = layer;  // ShouldCollide reads it; existing contacts are looked at again
     for (b2Fixture* f : cr.fixtures) f->Refilter();
   }
@@ -311,16 +326,6 @@ void PhysicsWorld::Impl::Refilter() {
 
 // --- joints --------------------------------------------------------------------------------
 
-namespace {
-Rigidbody* JointBodyOf(const WheelJoint& j) {
-  for (const Transform* t = &j.transform(); t; t = t->parent())
-    for (auto& c : t->gameObject().components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->enabled() && !rb->IsDestroyed())
-        return rb;
-  return nullptr;
-}
-}  // namespace
-
 void PhysicsWorld::Impl::ApplyJointSettings(JointRecord& jr) {
   b2WheelJoint* j = jr.b2;
   if (!j) return;
@@ -346,40 +351,73 @@ void PhysicsWorld::Impl::ApplyJointSettings(JointRecord& jr) {
   jr.springDirty = false;
 }
 
+namespace {
+// Where the joint's anchors and axis sit in its two bodies, from the transforms.
+bool JointFrame(const WheelJoint& j, const b2Body& a, const b2Body& b, JointRecord& out) {
+  const Transform& t = j.transform();
+  const Vec2 anchorA = t.TransformPoint(j.anchor());
+  const Vec2 anchorB = j.connectedBody()->transform().TransformPoint(j.connectedAnchor());
+  const Vec2 axis = t.TransformPoint(j.axis()) - t.TransformPoint({0, 0});
+  const float len = axis.Length();
+  if (len < 1e-9f) return false;
+  out.localAnchorA = a.GetLocalPoint({anchorA.x, anchorA.y});
+  out.localAnchorB = b.GetLocalPoint({anchorB.x, anchorB.y});
+  out.localAxisA = a.GetLocalVector({axis.x / len, axis.y / len});
+  return true;
+}
+
+bool Near(b2Vec2 p, b2Vec2 q) {
+  return std::fabs(p.x - q.x) < 1e-4f && std::fabs(p.y - q.y) < 1e-4f;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::SyncJoint(JointRecord& jr) {
+  const WheelJoint& j = *jr.joint;
   if (jr.b2 && !jr.rebuild) {
-    if (jr.springDirty) ApplyJointSettings(jr);
-    return;
+    // A scale change (a car mirrored after it was built) moves the anchors in the bodies.
+    const uint64_t va = j.transform().version();
+    const uint64_t vb = j.connectedBody() ? j.connectedBody()->transform().version() : 0;
+    if (va != jr.seenVersionA || vb != jr.seenVersionB) {
+      jr.seenVersionA = va;
+      jr.seenVersionB = vb;
+      JointRecord now;
+      if (j.connectedBody() && JointFrame(j, *jr.b2->GetBodyA(), *jr.b2->GetBodyB(), now) &&
+          (!Near(now.localAnchorA, jr.localAnchorA) || !Near(now.localAnchorB, jr.localAnchorB) ||
+           !Near(now.localAxisA, jr.localAxisA)))
+        jr.rebuild = true;
+    }
+    if (!jr.rebuild) {
+      if (jr.springDirty) ApplyJointSettings(jr);
+      return;
+    }
   }
   if (jr.b2) {
     world.DestroyJoint(jr.b2);
     jr.b2 = nullptr;
   }
-  const WheelJoint& j = *jr.joint;
-  BodyRecord* a = RecordOf(JointBodyOf(j));
+  BodyRecord* a = BodyAbove(j.gameObject());
   BodyRecord* b = RecordOf(j.connectedBody());
   if (!a || !b || a == b || !a->body || !b->body) return;  // waits for both bodies
+  if (!JointFrame(j, *a->body, *b->body, jr)) {
+    if (!jr.axisReported)
+      log::Error("physics: WheelJoint on \"" + j.gameObject().name() +
+                 "\": the axis vanishes under the object's scale");
+    jr.axisReported = true;
+    return;
+  }
+  jr.axisReported = false;
   b2WheelJointDef def;
   def.bodyA = a->body;
   def.bodyB = b->body;
-  const Transform& t = j.transform();
-  Vec2 anchorA = t.TransformPoint(j.anchor_);
-  Vec2 anchorB = j.connectedBody()->transform().TransformPoint(j.connectedAnchor_);
-  Vec2 axis = t.TransformPoint(j.axis_) - t.TransformPoint({0, 0});
-  float len = axis.Length();
-  if (len < 1e-9f) {
-    log::Error("physics: WheelJoint on \"" + j.gameObject().name() +
-               "\": the axis vanishes under the object's scale");
-    jr.rebuild = false;
-    return;
-  }
-  def.localAnchorA = a->body->GetLocalPoint({anchorA.x, anchorA.y});
-  def.localAnchorB = b->body->GetLocalPoint({anchorB.x, anchorB.y});
-  def.localAxisA = a->body->GetLocalVector({axis.x / len, axis.y / len});
+  def.localAnchorA = jr.localAnchorA;
+  def.localAnchorB = jr.localAnchorB;
+  def.localAxisA = jr.localAxisA;
   def.collideConnected = j.enableCollision_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&jr);
   jr.b2 = static_cast<b2WheelJoint*>(world.CreateJoint(&def));
   jr.rebuild = false;
+  jr.seenVersionA = j.transform().version();
+  jr.seenVersionB = j.connectedBody()->transform().version();
   ApplyJointSettings(jr);
 }
 

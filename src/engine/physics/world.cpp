@@ -1,5 +1,6 @@
 // The physics world service: registration of components, the fixed step and write-back.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/physics/world_impl.h"
@@ -50,6 +51,7 @@ void PhysicsWorld::Impl::Register(Rigidbody& rb) {
   rec->owner = &rb.gameObject();
   rb.record_ = rec.get();
   rb.propsDirty_ = true;
+  bodyOf.try_emplace(rec->owner, rec.get());
   bodies.push_back(std::move(rec));
   structureDirty = true;
 }
@@ -66,6 +68,15 @@ void PhysicsWorld::Impl::Unregister(Rigidbody& rb) {
   for (ColliderRecord* cr : br->colliders) cr->body = nullptr;
   br->colliders.clear();
   rb.record_ = nullptr;
+  if (auto it = bodyOf.find(br->owner); it != bodyOf.end() && it->second == br) {
+    bodyOf.erase(it);
+    // Another enabled Rigidbody on the same object takes over.
+    for (auto& p : bodies)
+      if (p && p.get() != br && p->rb && p->owner == br->owner) {
+        bodyOf[br->owner] = p.get();
+        break;
+      }
+  }
   for (auto& p : bodies)
     if (p.get() == br) p.reset();
   structureDirty = true;
@@ -83,7 +94,6 @@ void PhysicsWorld::Impl::Register(Collider& c) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->id = nextId++;
   rec->collider = &c;
-  rec->layer = -1;  // read at the first sync
   c.record_ = rec.get();
   colliders.push_back(std::move(rec));
 }
@@ -93,8 +103,11 @@ void PhysicsWorld::Impl::Unregister(Collider& c) {
   if (!cr) return;
   std::vector<uint64_t> affected{cr->id};
   if (BodyRecord* br = cr->body) {
-    if (br->rb && br->body && br->owner->IsDestroyPending() && br->colliders.size() > 1) {
-      // The whole body is going: drop it in one go rather than fixture by fixture.
+    const bool bodyGoing = br->owner->IsDestroyPending() || !br->owner->activeInHierarchy();
+    if (br->rb && br->body && bodyGoing && br->colliders.size() > 1) {
+      // The body's own object is being destroyed or deactivated, so its Rigidbody goes next:
+      // drop the whole body in one go rather than fixture by fixture (each fixture removed
+      // alone makes Box2D recompute the mass from all the others).
       for (ColliderRecord* other : br->colliders) affected.push_back(other->id);
       DestroyBody(*br);
       br->doomed = true;
@@ -230,8 +243,7 @@ void PhysicsWorld::Impl::WriteBack() {
   // What we wrote is not a move by game code.
   for (auto& [depth, br] : moved) {
     br->seenVersion = br->owner->transform().version();
-    for (ColliderRecord* cr : br->colliders)
-      cr->seenVersion = cr->collider->transform().version();
+    for (ColliderRecord* cr : br->colliders) cr->seenVersion = cr->collider->transform().version();
   }
 }
 
@@ -242,7 +254,9 @@ void PhysicsWorld::Impl::Step(float dt) {
   const Vec2 g = detail::Settings().gravity;
   world.SetGravity({g.x, g.y});
   stepping = true;
+  const auto t0 = std::chrono::steady_clock::now();  // measured for Stats only
   world.Step(dt, 8, 3);
+  simulateSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   stepping = false;
   for (auto& p : bodies) {
     BodyRecord* br = p.get();
@@ -259,7 +273,13 @@ void PhysicsWorld::Impl::Step(float dt) {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::FixedStep(float dt) {
+  // Measured for Stats::stepSeconds only; the clock never reaches the simulation.
+  const auto t0 = std::chrono::steady_clock::now();
+  impl_->Step(dt);
+  impl_->stepSeconds +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 void PhysicsWorld::Sync() { impl_->Sync(); }
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
@@ -269,6 +289,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++s.fixtures;
   s.contacts = impl_->world.GetContactCount();
   s.fixtureBuilds = impl_->fixtureBuilds;
+  s.stepSeconds = impl_->stepSeconds;
+  s.simulateSeconds = impl_->simulateSeconds;
   return s;
 }
 
@@ -324,9 +346,8 @@ std::vector<Collider*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius,
 
 namespace {
 template <class T>
-void Adopt(Component& c, PhysicsWorld& world) {
+void Adopt(Component& c) {
   if (auto* t = dynamic_cast<T*>(&c); t && t->isActiveAndEnabled()) t->OnEnable();
-  (void)world;
 }
 }  // namespace
 
@@ -336,9 +357,9 @@ PhysicsWorld& InstallPhysics(Runtime& runtime) {
   // Components enabled before the world existed join it now.
   for (GameObject* o : AllObjects())
     for (auto& c : o->components()) {
-      Adopt<Rigidbody>(*c, world);
-      Adopt<Collider>(*c, world);
-      Adopt<WheelJoint>(*c, world);
+      Adopt<Rigidbody>(*c);
+      Adopt<Collider>(*c);
+      Adopt<WheelJoint>(*c);
     }
   return world;
 }

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,7 +51,8 @@ struct ColliderRecord {
   std::vector<b2Fixture*> fixtures;
   Placement placement;
   uint64_t seenVersion = 0;
-  int layer = 0;
+  int layer = 0;                                   // the physics layer in use
+  int rawLayer = std::numeric_limits<int>::min();  // the object's layer when last read
   bool attachDirty = true;
   bool shapeDirty = true;
 };
@@ -60,13 +62,17 @@ struct JointRecord {
   b2WheelJoint* b2 = nullptr;
   bool rebuild = true;
   bool springDirty = false;
+  bool axisReported = false;
+  // The frame the joint was built with, and the transform versions it was checked at.
+  b2Vec2 localAnchorA{0, 0}, localAnchorB{0, 0}, localAxisA{0, 1};
+  uint64_t seenVersionA = 0, seenVersionB = 0;
 };
 
 /// A pair of colliders whose fixtures touch (or touched until this step).
 struct ContactPair {
   Ref<Collider> a, b;  // a has the lower id
   uint64_t idA = 0, idB = 0;
-  int touching = 0;  // fixture contacts touching now
+  int touching = 0;       // fixture contacts touching now
   bool reported = false;  // enter dispatched and exit not yet
   bool sideEntered[2] = {false, false};
   bool trigger = false;
@@ -98,11 +104,14 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders;
   std::vector<std::unique_ptr<detail::JointRecord>> joints;
   std::unordered_map<GameObject*, detail::BodyRecord*> groundOf;
+  std::unordered_map<const GameObject*, detail::BodyRecord*> bodyOf;  // enabled Rigidbodies
   bool structureDirty = true;  // a Rigidbody came or went: colliders re-attach
   bool stepping = false;
   bool silent = false;  // removals during teardown: no hooks
   uint64_t matrixVersionSeen = 0;
   uint64_t fixtureBuilds = 0;
+  double stepSeconds = 0;      // benchmark measurements (see Stats)
+  double simulateSeconds = 0;
   float lastDt = 0.02f;
 
   std::unordered_map<detail::PairKey, detail::ContactPair, detail::PairKeyHash> pairs;
@@ -156,6 +165,9 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   void Deliver(detail::ContactPair pair, bool enter);
 
   detail::BodyRecord* RecordOf(Rigidbody* rb) const;
+  /// The body a collider on `object` belongs to: the nearest enabled Rigidbody up the
+  /// hierarchy, or nullptr for static ground.
+  detail::BodyRecord* BodyAbove(const GameObject& object) const;
 };
 
 namespace detail {

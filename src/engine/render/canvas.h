@@ -29,7 +29,8 @@ inline Color Lerp(Color a, Color b, float t) {
 class Canvas {
  public:
   /// Draws into `renderer`, whose target is width x height pixels. `text` may be null (no
-  /// text is drawn then).
+  /// text is drawn then). Without a renderer the canvas only counts what it is given (for
+  /// measuring the cost of building geometry).
   Canvas(SDL_Renderer* renderer, int width, int height, TextCache* text = nullptr);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -72,8 +73,10 @@ class Canvas {
     float x, y;
     SDL_Color color;
   };
+  void Begin(bool opaque);
   SDL_Renderer* renderer_;
   int width_, height_;
+  bool batchOpaque_ = true;
   TextCache* text_;
   Affine view_;
   std::vector<Vertex> vertices_;

@@ -13,11 +13,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-Vec2 Rotated(Vec2 v, float radians) {
-  float c = std::cos(radians), s = std::sin(radians);
-  return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
 // Inclusive test: a point on an edge of the candidate ear also blocks it, which keeps
 // outlines that touch themselves from producing overlapping triangles.
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
@@ -30,16 +25,6 @@ bool IsConvexCorner(Vec2 a, Vec2 b, Vec2 c) {
   Vec2 u = b - a, v = c - b;
   float cr = Cross(u, v);
   return cr > 1e-7f * u.Length() * v.Length();
-}
-
-void Fan(Mesh& out, Vec2 center, Vec2 from, float sweep, int segments) {
-  uint32_t c = out.Add(center);
-  uint32_t prev = out.Add(center + from);
-  for (int i = 1; i <= segments; ++i) {
-    uint32_t next = out.Add(center + Rotated(from, sweep * static_cast<float>(i) / segments));
-    out.Triangle(c, prev, next);
-    prev = next;
-  }
 }
 
 void FanConvex(Mesh& out, const std::vector<Vec2>& convex) {
@@ -223,68 +208,6 @@ void Stripes(const std::vector<Vec2>& points, const std::vector<uint32_t>& indic
       band = ClipHalfPlane(band, n * -1.0f, -(start + width));
       FanConvex(out, band);
     }
-  }
-}
-
-void StrokeSegment(Mesh& out, Vec2 a, Vec2 b, float halfWidthA, float halfWidthB) {
-  Vec2 d = Direction(a, b);
-  if (d == Vec2{0, 0}) return;
-  Vec2 left{-d.y, d.x};
-  uint32_t i0 = out.Add(a + left * halfWidthA);
-  uint32_t i1 = out.Add(a - left * halfWidthA);
-  uint32_t i2 = out.Add(b - left * halfWidthB);
-  uint32_t i3 = out.Add(b + left * halfWidthB);
-  out.Triangle(i0, i1, i2);
-  out.Triangle(i0, i2, i3);
-}
-
-void StrokeJoin(Mesh& out, Vec2 p, Vec2 in, Vec2 outDir, float halfWidth) {
-  const float cr = Cross(in, outDir), dot = Dot(in, outDir);
-  if (dot < -0.99f) {  // the line turns back on itself: round it on both sides
-    StrokeDot(out, p, halfWidth);
-    return;
-  }
-  if (std::fabs(cr) < 1e-5f) return;  // straight on: the quads meet
-  // The gap opens on the side away from the turn.
-  const float side = cr > 0 ? -1.0f : 1.0f;
-  Vec2 n0 = Vec2{-in.y, in.x} * side, n1 = Vec2{-outDir.y, outDir.x} * side;
-  float sweep = std::atan2(Cross(n0, n1), Dot(n0, n1));
-  int segments =
-      std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi / kRoundSegments))));
-  Fan(out, p, n0 * halfWidth, sweep, segments);
-}
-
-void StrokeCap(Mesh& out, Vec2 p, Vec2 outward, float halfWidth) {
-  Vec2 left{-outward.y, outward.x};
-  Fan(out, p, left * halfWidth, -kPi, kRoundSegments / 2);
-}
-
-void StrokeDot(Mesh& out, Vec2 p, float halfWidth) {
-  Fan(out, p, {halfWidth, 0}, 2 * kPi, kRoundSegments);
-}
-
-void StrokePolyline(Mesh& out, const std::vector<Vec2>& points, float halfWidth, bool closed) {
-  std::vector<Vec2> pts;
-  pts.reserve(points.size());
-  for (Vec2 p : points)
-    if (pts.empty() || Distance(pts.back(), p) >= 1e-6f) pts.push_back(p);
-  if (closed && pts.size() > 1 && Distance(pts.back(), pts.front()) < 1e-6f) pts.pop_back();
-  const size_t n = pts.size();
-  if (n == 0) return;
-  if (n == 1) {
-    StrokeDot(out, pts[0], halfWidth);
-    return;
-  }
-  const size_t segments = closed ? n : n - 1;
-  for (size_t i = 0; i < segments; ++i)
-    StrokeSegment(out, pts[i], pts[(i + 1) % n], halfWidth, halfWidth);
-  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
-    Vec2 prev = pts[(i + n - 1) % n], next = pts[(i + 1) % n];
-    StrokeJoin(out, pts[i], Direction(prev, pts[i]), Direction(pts[i], next), halfWidth);
-  }
-  if (!closed) {
-    StrokeCap(out, pts[0], Direction(pts[1], pts[0]), halfWidth);
-    StrokeCap(out, pts[n - 1], Direction(pts[n - 2], pts[n - 1]), halfWidth);
   }
 }
 

@@ -65,25 +65,6 @@ std::vector<Vec2> ClipHalfPlane(const std::vector<Vec2>& convex, Vec2 normal, fl
 void Stripes(const std::vector<Vec2>& points, const std::vector<uint32_t>& indices, float width,
              Mesh& out);
 
-// --- Stroking -------------------------------------------------------------------------------
-// A stroke is built from quads along each segment, a fan on the outer side of each join and a
-// half disc at each open end. Half widths may differ per point (trails taper).
-
-/// Segments of a full circle used for joins, caps and dots.
-constexpr int kRoundSegments = 20;
-
-/// The quad of the segment a -> b; nothing for a segment shorter than 1e-6.
-void StrokeSegment(Mesh& out, Vec2 a, Vec2 b, float halfWidthA, float halfWidthB);
-/// Fills the outer gap at point p between the incoming direction `in` and the outgoing
-/// `out` (unit vectors).
-void StrokeJoin(Mesh& out, Vec2 p, Vec2 in, Vec2 outDir, float halfWidth);
-/// A half disc at an end of a line, bulging along `outward` (a unit vector).
-void StrokeCap(Mesh& out, Vec2 p, Vec2 outward, float halfWidth);
-/// A full disc (a line of one point, or a join next to a zero-length segment).
-void StrokeDot(Mesh& out, Vec2 p, float halfWidth);
-/// A whole polyline; a closed one joins its last point to its first and has no caps.
-void StrokePolyline(Mesh& out, const std::vector<Vec2>& points, float halfWidth, bool closed);
-
 /// Unit direction from a to b, or {0, 0} when they (nearly) coincide.
 Vec2 Direction(Vec2 a, Vec2 b);
 

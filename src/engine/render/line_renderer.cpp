@@ -5,13 +5,16 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry.h"
+#include "engine/render/stroke.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
 namespace qm {
 
 void LineRenderer::MarkFrom(size_t point) {
-  validChunks_ = std::min(validChunks_, point);
+  // A point shapes the joins at itself and at both neighbours; chunk k uses the joins at
+  // points k-1 and k, so chunks from point-1 on must be rebuilt.
+  validChunks_ = std::min(validChunks_, point > 0 ? point - 1 : 0);
   capsDirty_ = true;
 }
 
@@ -68,10 +71,15 @@ void LineRenderer::SetWidth(float width) {
 void LineRenderer::Rebuild() const {
   const size_t n = positions_.size();
   const float h = width_ * 0.5f;
+  auto point = [&](size_t i) { return positions_[i].xy(); };
+  auto join = [&](size_t i) {
+    Vec2 prev = i > 0 ? point(i - 1) : Vec2{}, next = i + 1 < n ? point(i + 1) : Vec2{};
+    return render::MakeJoin(i > 0 ? &prev : nullptr, point(i), i + 1 < n ? &next : nullptr, h);
+  };
   validChunks_ = std::min(validChunks_, n);
-  // Chunk 0 is empty (the first point has no segment); chunk k needs points k-2..k.
   chunkVertexStart_.resize(n + 1);
   chunkIndexStart_.resize(n + 1);
+  // Chunk 0 is empty: the first point has no segment arriving.
   if (validChunks_ <= 1) {
     vertices_.clear();
     indices_.clear();
@@ -82,24 +90,19 @@ void LineRenderer::Rebuild() const {
   }
   chunkVertexStart_[0] = chunkIndexStart_[0] = 0;
   render::Mesh m;
+  render::StrokeJoin from =
+      n > 1 ? join(std::max<size_t>(validChunks_, 1) - 1) : render::StrokeJoin{};
   for (size_t k = std::max<size_t>(validChunks_, 1); k < n; ++k) {
     chunkVertexStart_[k] = vertices_.size();
     chunkIndexStart_[k] = indices_.size();
     m.Clear();
-    const Vec2 a = positions_[k - 1].xy(), b = positions_[k].xy();
-    render::StrokeSegment(m, a, b, h, h);
-    if (k >= 2) {
-      const Vec2 before = positions_[k - 2].xy();
-      const Vec2 in = render::Direction(before, a), out = render::Direction(a, b);
-      // Next to a repeated point the turn is unknown: round the point all the way.
-      if (in == Vec2{0, 0} || out == Vec2{0, 0})
-        render::StrokeDot(m, a, h);
-      else
-        render::StrokeJoin(m, a, in, out, h);
-    }
+    render::StrokeJoin to = join(k);
+    render::AddJoinFill({m}, from);
+    render::AddSegment({m}, from, to);
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), m.points.begin(), m.points.end());
     for (uint32_t i : m.indices) indices_.push_back(base + i);
+    from = to;
   }
   chunkVertexStart_[n] = vertices_.size();
   chunkIndexStart_[n] = indices_.size();
@@ -107,23 +110,18 @@ void LineRenderer::Rebuild() const {
 
   if (capsDirty_) {
     m.Clear();
-    if (n == 1) render::StrokeDot(m, positions_[0].xy(), h);
-    if (n >= 2) {
+    if (n >= 1) {
       // Each cap faces away from the nearest point that differs from its end.
-      size_t first = 1, last = n - 2;
-      while (first + 1 < n &&
-             render::Direction(positions_[0].xy(), positions_[first].xy()) == Vec2{0, 0})
-        ++first;
-      while (last > 0 &&
-             render::Direction(positions_[n - 1].xy(), positions_[last].xy()) == Vec2{0, 0})
-        --last;
-      Vec2 startOut = render::Direction(positions_[first].xy(), positions_[0].xy());
-      Vec2 endOut = render::Direction(positions_[last].xy(), positions_[n - 1].xy());
-      if (startOut == Vec2{0, 0}) {
-        render::StrokeDot(m, positions_[0].xy(), h);  // every point is the same
+      size_t first = 1, last = n >= 2 ? n - 2 : 0;
+      auto same = [](Vec2 a, Vec2 b) { return render::Direction(a, b) == Vec2{0, 0}; };
+      while (first < n && same(point(first), point(0))) ++first;
+      while (last > 0 && same(point(last), point(n - 1))) --last;
+      if (first == n) {
+        render::AddDot({m}, point(0), h);  // every point is the same
       } else {
-        render::StrokeCap(m, positions_[0].xy(), startOut, h);
-        render::StrokeCap(m, positions_[n - 1].xy(), endOut, h);
+        Vec2 a = point(first), b = point(last);
+        render::AddStartCap({m}, render::MakeJoin(nullptr, point(0), &a, h));
+        render::AddEndCap({m}, render::MakeJoin(&b, point(n - 1), nullptr, h));
       }
     }
     capVertices_ = std::move(m.points);

@@ -7,6 +7,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry.h"
+#include "engine/render/stroke.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -233,7 +234,7 @@ void ParticleEffect::Draw(render::Canvas& canvas) const {
         break;
       }
       case SampleShape::Disc:
-        render::StrokeDot(mesh, s.position, s.size.x);
+        render::AddDot({mesh}, s.position, s.size.x);
         break;
       case SampleShape::Ring:
         render::StrokePolyline(mesh, render::CircleEdge(s.position, s.size.x, 40), s.size.y * 0.5f,

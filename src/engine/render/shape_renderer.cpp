@@ -6,6 +6,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry.h"
+#include "engine/render/stroke.h"
 #include "platform/log.h"
 #include "platform/render.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry.h"
+#include "engine/render/stroke.h"
 #include "platform/render.h"
 #include "platform/time.h"
 
@@ -15,7 +16,6 @@ struct TrailPoint {
   Color color;
 };
 
-void Paint(std::vector<Color>& colors, size_t upTo, Color c) { colors.resize(upTo, c); }
 }  // namespace
 
 double TrailRenderer::Now() const {
@@ -63,34 +63,19 @@ void TrailRenderer::Draw(render::Canvas& canvas) const {
   if (emitting && (pts.empty() || Distance(pts.back().position, here) > 1e-6f)) add(here, 0);
   if (pts.size() < 2) return;
 
+  const size_t n = pts.size();
+  std::vector<render::StrokeJoin> joins(n);
+  for (size_t i = 0; i < n; ++i)
+    joins[i] = render::MakeJoin(i > 0 ? &pts[i - 1].position : nullptr, pts[i].position,
+                                i + 1 < n ? &pts[i + 1].position : nullptr, pts[i].halfWidth);
   render::Mesh mesh;
   std::vector<Color> colors;
-  const size_t n = pts.size();
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const size_t before = mesh.points.size();
-    render::StrokeSegment(mesh, pts[i].position, pts[i + 1].position, pts[i].halfWidth,
-                          pts[i + 1].halfWidth);
-    if (mesh.points.size() == before) continue;
-    Paint(colors, before + 2, pts[i].color);
-    Paint(colors, before + 4, pts[i + 1].color);
-  }
-  for (size_t i = 1; i + 1 < n; ++i) {
-    Vec2 in = render::Direction(pts[i - 1].position, pts[i].position);
-    Vec2 out = render::Direction(pts[i].position, pts[i + 1].position);
-    if (in == Vec2{0, 0} || out == Vec2{0, 0}) continue;
-    render::StrokeJoin(mesh, pts[i].position, in, out, pts[i].halfWidth);
-    Paint(colors, mesh.points.size(), pts[i].color);
-  }
-  Vec2 tailOut = render::Direction(pts[1].position, pts[0].position);
-  if (tailOut != Vec2{0, 0}) {
-    render::StrokeCap(mesh, pts[0].position, tailOut, pts[0].halfWidth);
-    Paint(colors, mesh.points.size(), pts[0].color);
-  }
-  Vec2 headOut = render::Direction(pts[n - 2].position, pts[n - 1].position);
-  if (headOut != Vec2{0, 0}) {
-    render::StrokeCap(mesh, pts[n - 1].position, headOut, pts[n - 1].halfWidth);
-    Paint(colors, mesh.points.size(), pts[n - 1].color);
-  }
+  render::StrokeSink out{mesh, &colors};
+  for (size_t i = 0; i + 1 < n; ++i)
+    render::AddSegment(out, joins[i], joins[i + 1], pts[i].color, pts[i + 1].color);
+  for (size_t i = 1; i + 1 < n; ++i) render::AddJoinFill(out, joins[i], pts[i].color);
+  render::AddStartCap(out, joins.front(), pts.front().color);
+  render::AddEndCap(out, joins.back(), pts.back().color);
   canvas.AddMesh(render::Affine{}, mesh.points, mesh.indices, colors);
 }
 

@@ -27,10 +27,14 @@ class Sequencer : public Component {
     co_await EndOfFrame();
     log.push_back("eof:" + std::to_string(time::FrameCount()));
   }
+  static inline int afterDestroy = 0;
   Sequence SelfDestroying() {
     co_await NextFrame();
     DestroyImmediate(gameObject());
-    log.push_back("after");  // the frame lives until the sequence suspends or ends
+    // The coroutine frame lives until the sequence ends (the component does not: no members).
+    ++afterDestroy;
+    co_await NextFrame();
+    ++afterDestroy;  // never reached: the owner is gone
   }
 };
 
@@ -111,9 +115,11 @@ TEST_F(SequenceTest, LambdaSequenceKeepsItsCaptures) {
 TEST_F(SequenceTest, SequenceMayDestroyItsOwnObject) {
   Sequencer& s = Make();
   Ref<Sequencer> ref = &s;
+  Sequencer::afterDestroy = 0;
   s.StartSequence(s.SelfDestroying());
   Frames(3);
   EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(Sequencer::afterDestroy, 1);
 }
 
 }  // namespace

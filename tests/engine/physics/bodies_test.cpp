@@ -1,6 +1,9 @@
 // Bodies: mass, moves, forces, simulation on and off, and how bodies follow transforms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "physics_fixture.h"
 
 namespace qm::test {
@@ -253,6 +256,87 @@ TEST_F(BodiesTest, RemovingTheRigidbodyLeavesStaticColliders) {
   EXPECT_EQ(o.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
   EXPECT_EQ(o.transform().position().x, x);
   EXPECT_EQ(Names(physics::OverlapCircleAll({x, 0}, 0.01f)), std::vector<std::string>{"Box"});
+}
+
+// --- the world as a whole --------------------------------------------------------------------
+
+// A scribbled stroke turned physical over two boxes: the end pose of every body.
+std::vector<float> DropScribble(const std::function<GameObject&(Vec2)>& box,
+                                const std::function<void(int)>& steps) {
+  GameObject& ground = CreateObject("Ground");
+  ground.transform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize({40, 1});
+  GameObject& a = box({-1, 0.5f});
+  GameObject& b = box({1.2f, 0.5f});
+  GameObject& line = CreateObject("Line");
+  auto& rb = line.AddComponent<Rigidbody>();
+  rb.SetSimulated(false);
+  auto& edge = line.AddComponent<EdgeCollider>();
+  edge.SetEdgeRadius(0.1f);
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 300; ++i)
+    pts.push_back({std::fmod(0.05f * i, 3.0f) - 1.5f, 3 - 0.1f * (i / 60) + 0.01f * (i % 7)});
+  edge.SetPoints(pts);
+  rb.SetSimulated(true);
+  for (int i = 0; i < 300; i += 3) line.AddComponent<CircleCollider>().SetOffset(pts[i]);
+  steps(150);
+  std::vector<float> out;
+  for (GameObject* o : {&a, &b, &line}) {
+    out.push_back(o->transform().position().x);
+    out.push_back(o->transform().position().y);
+    out.push_back(o->transform().rotationZ());
+  }
+  return out;
+}
+
+TEST_F(BodiesTest, ARunReplaysExactly) {
+  physics::SetGravity({0, -9.81f});
+  auto box = [this](Vec2 at) -> GameObject& { return DynamicBox(at); };
+  auto steps = [this](int n) { Steps(n); };
+  const std::vector<float> first = DropScribble(box, steps);
+  runtime_.reset();
+  runtime_ = std::make_unique<Runtime>(options_);
+  InstallPhysics(*runtime_);
+  const std::vector<float> second = DropScribble(box, steps);
+  EXPECT_EQ(first, second);
+  EXPECT_LT(first[7], 2.0f) << "the stroke fell";
+}
+
+TEST_F(BodiesTest, DeactivatedBodyLeavesAndComesBackWhole) {
+  physics::SetGravity({0, -9.81f});
+  Ground();
+  GameObject& o = CreateObject("Stack");
+  o.transform().SetPosition({0, 2, 0});
+  // Colliders first, the Rigidbody last: the colliders hear OnDisable before the body does.
+  for (int i = 0; i < 5; ++i) {
+    auto& c = o.AddComponent<CircleCollider>();
+    c.SetRadius(0.2f);
+    c.SetOffset({0.4f * i - 0.8f, 0});
+  }
+  o.AddComponent<Rigidbody>();
+  Seconds(1.0f);
+  ASSERT_NEAR(o.transform().position().y, 0.2f, 0.02f);
+  o.SetActive(false);
+  Steps(1);
+  EXPECT_TRUE(physics::OverlapCircleAll({0, 0.2f}, 0.05f).empty());
+  EXPECT_EQ(world_->stats().fixtures, 1) << "only the ground is left";
+  o.SetActive(true);
+  o.GetComponent<Rigidbody>()->SetPositionImmediate({0, 2});
+  Seconds(1.0f);
+  EXPECT_NEAR(o.transform().position().y, 0.2f, 0.02f);
+  EXPECT_EQ(world_->stats().fixtures, 6);
+}
+
+TEST_F(BodiesTest, ComponentsMadeBeforeThePhysicsWorldJoinIt) {
+  runtime_.reset();
+  runtime_ = std::make_unique<Runtime>(options_);
+  GameObject& early = CreateObject("Early");
+  early.AddComponent<Rigidbody>();
+  early.AddComponent<CircleCollider>();
+  Frames(2);
+  EXPECT_TRUE(physics::OverlapCircleAll({0, 0}, 0.1f).empty()) << "no world, no hits";
+  InstallPhysics(*runtime_);
+  EXPECT_EQ(Names(physics::OverlapCircleAll({0, 0}, 0.1f)), std::vector<std::string>{"Early"});
 }
 
 }  // namespace

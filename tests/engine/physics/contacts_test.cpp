@@ -117,12 +117,24 @@ TEST_P(RemovalTest, TouchingPairEndsWithExitOnTheSurvivor) {
   ASSERT_EQ(groundHooks.Count("collision-enter", "Box"), 1);
 
   switch (GetParam()) {
-    case Removal::DisableCollider: box.GetComponent<BoxCollider>()->SetEnabled(false); break;
-    case Removal::DestroyCollider: Destroy(*box.GetComponent<BoxCollider>()); break;
-    case Removal::DeactivateObject: box.SetActive(false); break;
-    case Removal::DestroyObjectNow: DestroyImmediate(box); break;
-    case Removal::DestroyObjectDeferred: Destroy(box); break;
-    case Removal::SwitchSimulationOff: box.GetComponent<Rigidbody>()->SetSimulated(false); break;
+    case Removal::DisableCollider:
+      box.GetComponent<BoxCollider>()->SetEnabled(false);
+      break;
+    case Removal::DestroyCollider:
+      Destroy(*box.GetComponent<BoxCollider>());
+      break;
+    case Removal::DeactivateObject:
+      box.SetActive(false);
+      break;
+    case Removal::DestroyObjectNow:
+      DestroyImmediate(box);
+      break;
+    case Removal::DestroyObjectDeferred:
+      Destroy(box);
+      break;
+    case Removal::SwitchSimulationOff:
+      box.GetComponent<Rigidbody>()->SetSimulated(false);
+      break;
   }
   Steps(2);
   EXPECT_EQ(groundHooks.Count("collision-exit", "Box"), 1);

@@ -71,13 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
     Outlines, ConvexPiecesTest,
     ::testing::Values(
         OutlineCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        OutlineCase{"Car", {{-1, -0.25f}, {1, -0.25f}, {1, 0.25f}, {0, 0.25f}, {0, 0.75f},
-                            {-1, 0.75f}}, 2},
+        OutlineCase{
+            "Car", {{-1, -0.25f}, {1, -0.25f}, {1, 0.25f}, {0, 0.25f}, {0, 0.75f}, {-1, 0.75f}}, 2},
         OutlineCase{"Cup", {{-2, 0}, {2, 0}, {2, 3}, {1, 3}, {1, 1}, {-1, 1}, {-1, 3}, {-2, 3}}, 3},
-        OutlineCase{"SixteenGon", Circle(16, 1), 3},
-        OutlineCase{"Star", Star(5), 6},
+        OutlineCase{"SixteenGon", Circle(16, 1), 3}, OutlineCase{"Star", Star(5), 6},
         OutlineCase{"CollinearAndRepeated",
-                    {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.0001f}}, 1}),
+                    {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.0001f}},
+                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvexPieces, DegenerateOutlinesGiveNoPieceAndSayWhy) {
@@ -102,6 +102,68 @@ TEST(IsUsableConvex, RejectsTinyAndWeldedPieces) {
   EXPECT_FALSE(IsUsableConvex({{0, 0}, {0.1f, 0}, {0.101f, 0.001f}, {0, 0.1f}}, 0.005f));
   EXPECT_FALSE(IsUsableConvex({{0, 0}, {1, 0}, {2, 0.0000001f}}, 0.005f));
 }
+
+}  // namespace
+}  // namespace qm::physics_geometry
+
+namespace qm::physics_geometry {
+namespace {
+
+// Every input point lies within `tol` of the simplified polyline.
+float WorstDeviation(const std::vector<Vec2>& in, const std::vector<Vec2>& out) {
+  float worst = 0;
+  for (Vec2 p : in) {
+    float best = 1e9f;
+    for (size_t i = 1; i < out.size(); ++i)
+      best = std::min(best, DistanceToSegment(p, out[i - 1], out[i]));
+    worst = std::max(worst, best);
+  }
+  return worst;
+}
+
+struct PolylineCase {
+  const char* name;
+  std::vector<Vec2> points;
+  size_t expectedCount;  // 0: only check the deviation
+};
+
+std::vector<Vec2> Line(int n, Vec2 step, float wiggle) {
+  std::vector<Vec2> out;
+  for (int i = 0; i < n; ++i) out.push_back({step.x * i, step.y * i + (i % 2 ? wiggle : -wiggle)});
+  return out;
+}
+
+class SimplifyTest : public ::testing::TestWithParam<PolylineCase> {};
+
+TEST_P(SimplifyTest, KeepsEndsAndStaysWithinTolerance) {
+  const auto& in = GetParam().points;
+  const auto out = SimplifyPolyline(in, 0.005f);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.front(), in.front());
+  EXPECT_EQ(out.back(), in.back());
+  EXPECT_LE(WorstDeviation(in, out), 0.005f);
+  if (GetParam().expectedCount) {
+    EXPECT_EQ(out.size(), GetParam().expectedCount);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polylines, SimplifyTest,
+    ::testing::Values(
+        PolylineCase{"Straight", Line(100, {0.05f, 0.02f}, 0), 2},
+        PolylineCase{"JitterBelowTolerance", Line(100, {0.05f, 0}, 0.002f), 2},
+        PolylineCase{"ZigzagAboveTolerance", Line(20, {0.05f, 0}, 0.01f), 20},
+        PolylineCase{"BackAndForth", {{0, 0}, {1, 0}, {2, 0}, {1, 0}, {0, 0}, {0, 1}}, 4},
+        PolylineCase{"Square", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 5},
+        PolylineCase{"Arc",
+                     [] {
+                       std::vector<Vec2> a;
+                       for (int i = 0; i <= 60; ++i)
+                         a.push_back({std::cos(i * 0.05f), std::sin(i * 0.05f)});
+                       return a;
+                     }(),
+                     0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm::physics_geometry

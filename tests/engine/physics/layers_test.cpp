@@ -99,6 +99,21 @@ TEST_F(LayersTest, CollisionMatrixDecidesWhatCollides) {
   EXPECT_NEAR(ghostBox.transform().position().y, 0.5f, 0.03f);
 }
 
+TEST_F(LayersTest, ALayerOutOfRangeIsReportedOnceAndActsAsDefault) {
+  int reports = 0;
+  log::SetCaptureSink([&](log::Level, std::string_view m) {
+    if (m.find("\"Odd\" is on layer 40") != std::string_view::npos) ++reports;
+  });
+  GameObject& odd = CreateObject("Odd");
+  odd.SetLayer(40);
+  odd.AddComponent<CircleCollider>();
+  Steps(5);
+  log::SetCaptureSink(nullptr);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(Names(physics::OverlapCircleAll({0, 0}, 0.1f, physics::LayerMask(0))),
+            std::vector<std::string>{"Odd"});
+}
+
 TEST_F(LayersTest, SwitchingAPairOffEndsTheirContact) {
   const int a = physics::LayerIndex("A");
   GameObject& ground = Ground();

@@ -25,8 +25,7 @@ TEST_P(EdgeThicknessTest, BallRestsAtRadiusPlusEdgeRadius) {
   GameObject& ball = DynamicBall({0.3f, 2}, GetParam().ballRadius);
   Seconds(2.5f);
   // Box2D lets resting shapes overlap by up to one linear slop (0.005).
-  EXPECT_NEAR(ball.transform().position().y, GetParam().ballRadius + GetParam().edgeRadius,
-              0.006f);
+  EXPECT_NEAR(ball.transform().position().y, GetParam().ballRadius + GetParam().edgeRadius, 0.006f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, EdgeThicknessTest,
@@ -40,6 +39,22 @@ TEST_F(ShapesTest, ThickEdgeIsSeenByQueriesAtItsRadius) {
   edge.SetEdgeRadius(0.2f);
   EXPECT_EQ(Names(physics::OverlapCircleAll({1, 0.25f}, 0.06f)), std::vector<std::string>{"Line"});
   EXPECT_TRUE(physics::OverlapCircleAll({1, 0.3f}, 0.06f).empty());
+}
+
+TEST_F(ShapesTest, StraightRunsOfAnEdgeBecomeOneSegmentButKeepTheirPoints) {
+  GameObject& line = CreateObject("Line");
+  auto& edge = line.AddComponent<EdgeCollider>();
+  std::vector<Vec2> pts;
+  for (int i = 0; i <= 100; ++i) pts.push_back({0.05f * i, 0});  // straight along x
+  for (int i = 1; i <= 100; ++i) pts.push_back({5, 0.05f * i});  // then straight up
+  edge.SetPoints(pts);
+  edge.SetEdgeRadius(0.1f);
+  Steps(1);
+  EXPECT_EQ(world_->stats().fixtures, 2);
+  EXPECT_EQ(edge.points(), pts);
+  for (Vec2 probe : {Vec2{2.5f, 0.09f}, Vec2{4.9f, 4}, Vec2{0, 0}, Vec2{5, 5}})
+    EXPECT_FALSE(physics::OverlapCircleAll(probe, 0.005f).empty()) << probe.x << ", " << probe.y;
+  EXPECT_TRUE(physics::OverlapCircleAll({2.5f, 0.2f}, 0.005f).empty());
 }
 
 // A car-like outline in local space: a long body with a cabin on its rear half, so the front
@@ -75,9 +90,8 @@ TEST_P(CarShapeTest, ScaledAndMirroredOutlineKeepsItsShape) {
   Steps(1);
 
   const ProbeCase probes[] = {
-      {{-0.5f, 0}, true},     {{0.5f, 0}, true},      {{-0.5f, 0.6f}, true},
-      {{0.5f, 0.6f}, false},  {{-1.2f, 0}, false},    {{0, -0.5f}, false},
-      {{1.2f, 0}, true},      {{1.2f, 0.3f}, false},
+      {{-0.5f, 0}, true},  {{0.5f, 0}, true},   {{-0.5f, 0.6f}, true}, {{0.5f, 0.6f}, false},
+      {{-1.2f, 0}, false}, {{0, -0.5f}, false}, {{1.2f, 0}, true},     {{1.2f, 0.3f}, false},
   };
   for (const ProbeCase& p : probes) {
     const Vec2 world{3 + sx * p.local.x, 2 + 0.4f * p.local.y};

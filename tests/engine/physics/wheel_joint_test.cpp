@@ -131,6 +131,20 @@ TEST_F(WheelJointTest, ZeroFrequencyMakesARigidSuspension) {
   EXPECT_GT(softDrop, 0.6f - rigid.body->transform().position().y + 0.01f);
 }
 
+TEST_F(WheelJointTest, MirroringABuiltCarMovesItsAnchors) {
+  Ground(0, 400);
+  Car car = MakeCar(0.4f, -2000, false);
+  Seconds(0.5f);
+  // As the game mirrors a car placed facing the other way, after its bodies exist.
+  car.body->transform().SetLocalScale({-0.4f, 0.4f, 0});
+  car.drive->SetUseMotor(true);
+  Seconds(3.0f);
+  EXPECT_LT(car.body->transform().position().x, -2.0f);
+  const Vec2 rearAnchor = car.body->transform().TransformPoint({-1, -0.6f});
+  EXPECT_GT(rearAnchor.x, car.body->transform().position().x) << "the rear is now on the right";
+  EXPECT_LT(Distance(car.rear->transform().position().xy(), rearAnchor), 0.15f);
+}
+
 TEST_F(WheelJointTest, DestroyingAWheelRemovesItsJointSafely) {
   Ground(0, 400);
   Car car = MakeCar(0.4f, 2000);

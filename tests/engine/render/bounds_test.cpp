@@ -24,6 +24,7 @@ struct BoundsCase {
   std::function<void(ShapeRenderer&)> shape;
   Bounds expected;
 };
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapeBounds : public test::RuntimeTest, public ::testing::WithParamInterface<BoundsCase> {};
 
@@ -51,34 +52,76 @@ const float kRoot2 = std::sqrt(2.0f);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShapeBounds,
-    ::testing::Values(
-        BoundsCase{"BoxAtItsPosition", {}, {{1, 1}}, [](auto& r) { r.SetBox({2, 1}); },
-                   {{0, 0.5f}, {2, 1.5f}}},
-        BoundsCase{"BoxUnderTurnedParent", {{0, 0}, 90}, {{1, 0}},
-                   [](auto& r) { r.SetBox({2, 1}); }, {{-0.5f, 0}, {0.5f, 2}}},
-        BoundsCase{"BoxUnderScaledParent", {{10, 0}, 0, {2, 3}}, {{1, 1}},
-                   [](auto& r) { r.SetBox({2, 1}); }, {{10, 1.5f}, {14, 4.5f}}},
-        BoundsCase{"BoxTurned45", {}, {{0, 0}, 45}, [](auto& r) { r.SetBox({2, 2}); },
-                   {{-kRoot2, -kRoot2}, {kRoot2, kRoot2}}},
-        // A box rounded all the way is a circle: turning it changes nothing.
-        BoundsCase{"RoundBoxTurned45", {}, {{0, 0}, 45}, [](auto& r) { r.SetBox({2, 2}, 1); },
-                   {{-1, -1}, {1, 1}}},
-        BoundsCase{"CircleStretchedThenTurned", {{0, 0}, 90, {2, 1}}, {},
-                   [](auto& r) { r.SetCircle(1); }, {{-1, -2}, {1, 2}}},
-        BoundsCase{"CircleWithOffsetUnderScale", {{0, 0}, 0, {2, 2}}, {},
-                   [](auto& r) {
-                     r.SetCircle(0.5f);
-                     r.SetOffset({1, 0});
-                   },
-                   {{1, -1}, {3, 1}}},
-        BoundsCase{"CapsuleTurned90", {}, {{0, 0}, 90}, [](auto& r) { r.SetCapsule({4, 2}); },
-                   {{-1, -2}, {1, 2}}},
-        BoundsCase{"MirroredPolygon", {{0, 0}, 0, {-1, 1}}, {{1, 0}},
-                   [](auto& r) { r.SetPolygon({{0, 0}, {2, 0}, {0, 1}}); },
-                   {{-3, 0}, {-1, 1}}},
-        BoundsCase{"ConcavePolygonTurnedAndScaled", {{0, 0}, 180, {0.5f, 0.5f}}, {},
-                   [](auto& r) { r.SetPolygon({{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}); },
-                   {{-2, -2}, {0, 0}}}),
+    ::testing::Values(BoundsCase{"BoxAtItsPosition",
+                                 {},
+                                 {{1, 1}},
+                                 [](auto& r) {
+                                   r.SetBox({2, 1});
+                                 },
+                                 {{0, 0.5f}, {2, 1.5f}}},
+                      BoundsCase{"BoxUnderTurnedParent",
+                                 {{0, 0}, 90},
+                                 {{1, 0}},
+                                 [](auto& r) {
+                                   r.SetBox({2, 1});
+                                 },
+                                 {{-0.5f, 0}, {0.5f, 2}}},
+                      BoundsCase{"BoxUnderScaledParent",
+                                 {{10, 0}, 0, {2, 3}},
+                                 {{1, 1}},
+                                 [](auto& r) {
+                                   r.SetBox({2, 1});
+                                 },
+                                 {{10, 1.5f}, {14, 4.5f}}},
+                      BoundsCase{"BoxTurned45",
+                                 {},
+                                 {{0, 0}, 45},
+                                 [](auto& r) {
+                                   r.SetBox({2, 2});
+                                 },
+                                 {{-kRoot2, -kRoot2}, {kRoot2, kRoot2}}},
+                      // A box rounded all the way is a circle: turning it changes nothing.
+                      BoundsCase{"RoundBoxTurned45",
+                                 {},
+                                 {{0, 0}, 45},
+                                 [](auto& r) {
+                                   r.SetBox({2, 2}, 1);
+                                 },
+                                 {{-1, -1}, {1, 1}}},
+                      BoundsCase{"CircleStretchedThenTurned",
+                                 {{0, 0}, 90, {2, 1}},
+                                 {},
+                                 [](auto& r) { r.SetCircle(1); },
+                                 {{-1, -2}, {1, 2}}},
+                      BoundsCase{"CircleWithOffsetUnderScale",
+                                 {{0, 0}, 0, {2, 2}},
+                                 {},
+                                 [](auto& r) {
+                                   r.SetCircle(0.5f);
+                                   r.SetOffset({1, 0});
+                                 },
+                                 {{1, -1}, {3, 1}}},
+                      BoundsCase{"CapsuleTurned90",
+                                 {},
+                                 {{0, 0}, 90},
+                                 [](auto& r) {
+                                   r.SetCapsule({4, 2});
+                                 },
+                                 {{-1, -2}, {1, 2}}},
+                      BoundsCase{"MirroredPolygon",
+                                 {{0, 0}, 0, {-1, 1}},
+                                 {{1, 0}},
+                                 [](auto& r) {
+                                   r.SetPolygon({{0, 0}, {2, 0}, {0, 1}});
+                                 },
+                                 {{-3, 0}, {-1, 1}}},
+                      BoundsCase{"ConcavePolygonTurnedAndScaled",
+                                 {{0, 0}, 180, {0.5f, 0.5f}},
+                                 {},
+                                 [](auto& r) {
+                                   r.SetPolygon({{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}});
+                                 },
+                                 {{-2, -2}, {0, 0}}}),
     [](const auto& info) { return info.param.name; });
 
 using RendererBoundsTest = test::RuntimeTest;

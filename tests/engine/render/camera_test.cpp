@@ -16,6 +16,10 @@ struct MappingCase {
   float orthographicSize;
   Vec2 screen;
 };
+void PrintTo(const MappingCase& c, std::ostream* os) {
+  *os << "camera at " << c.cameraAt.x << ", " << c.cameraAt.y << ", size " << c.orthographicSize
+      << ", screen " << c.screen.x << " x " << c.screen.y;
+}
 
 class CameraMapping : public CameraTest, public ::testing::WithParamInterface<MappingCase> {
  protected:
@@ -52,9 +56,9 @@ TEST_P(CameraMapping, OrthographicSizeIsHalfTheVisibleHeight) {
     Vec2 pixel, world;
   };
   for (Expect e : {Expect{{screen.x / 2, screen.y / 2}, at},
-                   Expect{{screen.x / 2, 0}, {at.x, at.y + size}},           // top edge
-                   Expect{{screen.x / 2, screen.y}, {at.x, at.y - size}},    // bottom edge
-                   Expect{{0, screen.y / 2}, {at.x - halfWidth, at.y}},      // left edge
+                   Expect{{screen.x / 2, 0}, {at.x, at.y + size}},         // top edge
+                   Expect{{screen.x / 2, screen.y}, {at.x, at.y - size}},  // bottom edge
+                   Expect{{0, screen.y / 2}, {at.x - halfWidth, at.y}},    // left edge
                    Expect{{screen.x, screen.y}, {at.x + halfWidth, at.y - size}}}) {
     Vec2 w = cam.ScreenToWorld(e.pixel, screen);
     EXPECT_NEAR(w.x, e.world.x, 1e-3f) << "pixel " << e.pixel.x << ", " << e.pixel.y;

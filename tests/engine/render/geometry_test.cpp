@@ -1,6 +1,8 @@
 // Triangulation, stripes and strokes: the triangles cover exactly what they should.
 #include "engine/render/geometry.h"
 
+#include "engine/render/stroke.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,8 +19,7 @@ bool Inside(const std::vector<Vec2>& poly, Vec2 p) {
   bool in = false;
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     Vec2 a = poly[i], b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-      in = !in;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
   return in;
 }
@@ -42,6 +43,7 @@ struct PolygonCase {
   std::string name;
   std::vector<Vec2> points;
 };
+void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.name; }
 
 class Triangulation : public ::testing::TestWithParam<PolygonCase> {};
 
@@ -70,13 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
         PolygonCase{"Square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
         PolygonCase{"LShape", {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}},
         PolygonCase{"LShapeClockwise", Reversed({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}})},
-        PolygonCase{"Star", Star(5, 2, 0.8f)},
-        PolygonCase{"SawBlade", Star(12, 1, 0.8f)},
+        PolygonCase{"Star", Star(5, 2, 0.8f)}, PolygonCase{"SawBlade", Star(12, 1, 0.8f)},
         PolygonCase{"Comb",
-                    {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1},
-                     {1, 1}, {1, 3}, {0, 3}}},
-        PolygonCase{"CollinearEdgePoints", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 2}, {1.5f, 2},
-                                            {0, 2}, {0, 1}}},
+                    {{0, 0},
+                     {5, 0},
+                     {5, 3},
+                     {4, 3},
+                     {4, 1},
+                     {3, 1},
+                     {3, 3},
+                     {2, 3},
+                     {2, 1},
+                     {1, 1},
+                     {1, 3},
+                     {0, 3}}},
+        PolygonCase{"CollinearEdgePoints",
+                    {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 2}, {1.5f, 2}, {0, 2}, {0, 1}}},
         PolygonCase{"RepeatedPoint", {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}},
         PolygonCase{"Ramp", {{-4, -1}, {4, -1}, {4, 2}, {3.5f, 2}, {-4, -0.5f}}}),
     [](const auto& info) { return info.param.name; });
@@ -110,13 +121,14 @@ TEST(StrokeTest, StraightLineCoversItsLengthAndTwoRoundCaps) {
   // The caps are polygons of kRoundSegments sides: slightly less than the true half discs.
   EXPECT_NEAR(TrianglesArea(m.points, m.indices), expected, 0.02f * expected);
   float minX = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (Vec2 p : m.points) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+  for (Vec2 p : m.points)
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
   EXPECT_NEAR(minX, -0.5f, 1e-4f);
   EXPECT_NEAR(maxX, 3.5f, 1e-4f);
   EXPECT_NEAR(maxY, 0.5f, 1e-4f);
 }
 
-TEST(StrokeTest, JoinsFillTheOuterSideOfATurn) {
+TEST(StrokeTest, ATurnIsCoveredOnceWithARoundOuterCorner) {
   // A right-angle turn: the outer corner is rounded, reaching half the width from the point.
   Mesh m;
   StrokePolyline(m, {{0, 0}, {2, 0}, {2, 2}}, 0.5f, false);
@@ -124,8 +136,10 @@ TEST(StrokeTest, JoinsFillTheOuterSideOfATurn) {
   for (Vec2 p : m.points)
     if (p.x > 2 && p.y < 0) farthest = std::max(farthest, Distance(p, {2, 0}));
   EXPECT_NEAR(farthest, 0.5f, 1e-4f);
-  // Two quads, a quarter disc at the join and two half discs: at least the quads' area.
-  EXPECT_GT(TrianglesArea(m.points, m.indices), 4 * 1.0f);
+  // Two bands of 2 x 1 sharing a 0.5 x 0.5 square, a quarter disc at the outer corner and
+  // two half discs at the ends. Pieces that overlapped would add up to more.
+  const float exact = 4 - 0.25f + kPi * 0.25f / 4 + kPi * 0.25f;
+  EXPECT_NEAR(TrianglesArea(m.points, m.indices), exact, 0.01f * exact);
 }
 
 TEST(StrokeTest, OnePointIsADotAndRepeatsAreIgnored) {
@@ -136,9 +150,52 @@ TEST(StrokeTest, OnePointIsADotAndRepeatsAreIgnored) {
 
 TEST(StrokeTest, ClosedOutlineIsARingAroundTheEdge) {
   Mesh ring;
-  StrokePolyline(ring, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 0.1f, true);
-  // Four quads of 2 x 0.2 and four quarter discs at the corners.
-  EXPECT_NEAR(TrianglesArea(ring.points, ring.indices), 4 * 0.4f + kPi * 0.01f, 0.01f);
+  const float h = 0.1f;
+  StrokePolyline(ring, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, h, true);
+  // The square grown by h with rounded corners, less the square shrunk by h.
+  const float outer = (2 + 2 * h) * (2 + 2 * h) - 4 * h * h * (1 - kPi / 4);
+  const float inner = (2 - 2 * h) * (2 - 2 * h);
+  EXPECT_NEAR(TrianglesArea(ring.points, ring.indices), outer - inner, 0.005f);
+}
+
+struct JoinCase {
+  std::string name;
+  Vec2 prev, next;  // around the point (0, 0)
+  StrokeJoin::Kind kind;
+};
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
+class JoinKinds : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinKinds, DependOnTheTurnAndTheRoomAroundIt) {
+  const JoinCase& c = GetParam();
+  Vec2 prev = c.prev, next = c.next;
+  StrokeJoin j = MakeJoin(&prev, {0, 0}, &next, 0.25f);
+  EXPECT_EQ(j.kind, c.kind);
+  if (j.kind == StrokeJoin::Kind::Miter || j.kind == StrokeJoin::Kind::Round) {
+    // The inner corner is shared by both segments: no seam between them.
+    const bool left = (0 - prev.x) * (next.y - 0) - (0 - prev.y) * (next.x - 0) > 0;
+    EXPECT_EQ(left ? j.inLeft : j.inRight, left ? j.outLeft : j.outRight);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoinKinds,
+    ::testing::Values(JoinCase{"Straight", {-1, 0}, {1, 0}, StrokeJoin::Kind::Miter},
+                      JoinCase{"SlightBend", {-1, 0}, {1, 0.2f}, StrokeJoin::Kind::Miter},
+                      JoinCase{"RightAngleLeft", {-1, 0}, {0, 1}, StrokeJoin::Kind::Round},
+                      JoinCase{"RightAngleRight", {-1, 0}, {0, -1}, StrokeJoin::Kind::Round},
+                      JoinCase{"HairpinTurn", {-1, 0}, {-1, 0.1f}, StrokeJoin::Kind::Break},
+                      // The inner corner of a right angle lies 0.25 along each segment.
+                      JoinCase{"ShortSegments", {-0.2f, 0}, {0, 0.2f}, StrokeJoin::Kind::Break},
+                      JoinCase{"RepeatedPoint", {0, 0}, {1, 0}, StrokeJoin::Kind::Break}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(StrokeTest, EndsHaveOnlyTheirOwnSide) {
+  Vec2 next{1, 0}, prev{-1, 0};
+  EXPECT_EQ(MakeJoin(nullptr, {0, 0}, &next, 0.5f).kind, StrokeJoin::Kind::Start);
+  EXPECT_EQ(MakeJoin(&prev, {0, 0}, nullptr, 0.5f).kind, StrokeJoin::Kind::End);
+  EXPECT_EQ(MakeJoin(nullptr, {0, 0}, nullptr, 0.5f).kind, StrokeJoin::Kind::None);
 }
 
 TEST(AffineTest, ComposesInnerFirstAndBoundsTurnedCircles) {

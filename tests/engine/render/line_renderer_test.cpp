@@ -48,6 +48,7 @@ struct EditCase {
   std::string name;
   std::function<void(LineRenderer&)> edit;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEdits : public LineTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -65,24 +66,29 @@ TEST_P(LineEdits, DrawLikeTheSameLineBuiltAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineEdits,
-    ::testing::Values(
-        EditCase{"AppendedOnly", [](LineRenderer&) {}},
-        EditCase{"MiddlePointMoved", [](LineRenderer& l) { l.SetPosition(10, {0, -3, 0}); }},
-        EditCase{"FirstPointMoved", [](LineRenderer& l) { l.SetPosition(0, {-4, 3, 0}); }},
-        EditCase{"Shrunk", [](LineRenderer& l) { l.SetPositionCount(9); }},
-        EditCase{"ShrunkThenGrown",
-                 [](LineRenderer& l) {
-                   l.SetPositionCount(5);
-                   l.AddPosition({2, 2, 0});
-                   l.AddPosition({2, 2, 0});  // a repeated point
-                   l.AddPosition({3, -2, 0});
-                 }},
-        EditCase{"Widened", [](LineRenderer& l) { l.SetWidth(0.8f); }},
-        EditCase{"TurnsBackOnItself",
-                 [](LineRenderer& l) {
-                   l.AddPosition({0, 0, 0});
-                   l.AddPosition({-1, 0, 0});
-                 }}),
+    ::testing::Values(EditCase{"AppendedOnly", [](LineRenderer&) {}},
+                      EditCase{"MiddlePointMoved",
+                               [](LineRenderer& l) {
+                                 l.SetPosition(10, {0, -3, 0});
+                               }},
+                      EditCase{"FirstPointMoved",
+                               [](LineRenderer& l) {
+                                 l.SetPosition(0, {-4, 3, 0});
+                               }},
+                      EditCase{"Shrunk", [](LineRenderer& l) { l.SetPositionCount(9); }},
+                      EditCase{"ShrunkThenGrown",
+                               [](LineRenderer& l) {
+                                 l.SetPositionCount(5);
+                                 l.AddPosition({2, 2, 0});
+                                 l.AddPosition({2, 2, 0});  // a repeated point
+                                 l.AddPosition({3, -2, 0});
+                               }},
+                      EditCase{"Widened", [](LineRenderer& l) { l.SetWidth(0.8f); }},
+                      EditCase{"TurnsBackOnItself",
+                               [](LineRenderer& l) {
+                                 l.AddPosition({0, 0, 0});
+                                 l.AddPosition({-1, 0, 0});
+                               }}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LineTest, OnePointIsADot) {

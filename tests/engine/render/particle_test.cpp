@@ -158,7 +158,7 @@ TEST_F(ParticleShotTest, ConfettiIsDrawnInItsPalette) {
   Frames(10);
   Picture pic = Shot();
   int hits = 0;
-  for (const auto& p : fx.Current()) hits += ColorNear(At(pic, p.position), {1, 1, 0, 1}, 30) ? 1 : 0;
+  for (const auto& p : fx.Current()) hits += Near(At(pic, p.position), {1, 1, 0, 1}, 30) ? 1 : 0;
   // A piece seen edge-on is thin, and pieces cover each other: most centres show yellow.
   EXPECT_GT(hits, 60);
 }

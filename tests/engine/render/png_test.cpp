@@ -81,14 +81,14 @@ TEST_F(RenderTest, VerticalGradientRunsFromBottomToTopOfTheShape) {
 }
 
 TEST_F(RenderTest, GradientTurnsWithTheObject) {
-  ShapeRenderer& r = Box({0, 0}, {2, 8}, kWhite);
+  ShapeRenderer& r = Box({0, 0}, {2, 5}, kWhite);
   r.useGradient = true;
   r.bottomColor = kBlue;
   r.topColor = kYellow;
   r.transform().SetLocalEulerAngles({0, 0, 90});  // its top now points to -x
   Picture pic = Shot();
-  EXPECT_TRUE(ColorNear(At(pic, {-3.9f, 0}), kYellow, 8));
-  EXPECT_TRUE(ColorNear(At(pic, {3.9f, 0}), kBlue, 8));
+  EXPECT_TRUE(ColorNear(At(pic, {-2.4f, 0}), kYellow, 8));
+  EXPECT_TRUE(ColorNear(At(pic, {2.4f, 0}), kBlue, 8));
 }
 
 TEST_F(RenderTest, OutlineIsCentredOnTheEdge) {
@@ -118,8 +118,8 @@ TEST_F(RenderTest, HazardStripesAlternateAndStayInsideTheShape) {
   // them, a stripe on [0, 0.5) and a gap on [0.5, 1).
   for (float x = -1.9f; x < 1.9f; x += 0.05f) {
     SDL_Color c = At(pic, {x, 0});
-    if (ColorNear(c, kYellow, 10)) ++yellow;
-    if (ColorNear(c, kBlack, 10)) ++black;
+    if (Near(c, kYellow, 10)) ++yellow;
+    if (Near(c, kBlack, 10)) ++black;
   }
   EXPECT_GT(yellow, 25);
   EXPECT_GT(black, 25);
@@ -171,8 +171,8 @@ TEST_F(RenderTest, LineHasRoundCapsAndJoins) {
   Picture pic = Shot();
   EXPECT_TRUE(ColorNear(At(pic, {0, -2}), kBlue));
   EXPECT_TRUE(ColorNear(At(pic, {2, 0}), kBlue));
-  EXPECT_TRUE(ColorNear(At(pic, {-2.2f, -2}), kBlue));   // the start cap
-  EXPECT_TRUE(ColorNear(At(pic, {-2.4f, -2}), kSky));    // beyond it
+  EXPECT_TRUE(ColorNear(At(pic, {-2.2f, -2}), kBlue));      // the start cap
+  EXPECT_TRUE(ColorNear(At(pic, {-2.4f, -2}), kSky));       // beyond it
   EXPECT_TRUE(ColorNear(At(pic, {2.15f, -2.15f}), kBlue));  // the rounded outer corner
   EXPECT_TRUE(ColorNear(At(pic, {2.22f, -2.22f}), kSky));   // a square corner would reach
   EXPECT_TRUE(ColorNear(At(pic, {2, 1.2f}), kBlue));        // the end cap

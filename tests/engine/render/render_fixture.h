@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,22 +53,29 @@ inline Picture LoadPng(const std::filesystem::path& file) {
 }
 
 /// Channels within `tolerance` (of 255) of the colour.
-inline ::testing::AssertionResult ColorNear(SDL_Color got, Color want, int tolerance = 4) {
+inline bool Near(SDL_Color got, Color want, int tolerance = 4) {
   const SDL_Color w = ToSdl(want);
-  auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
-  if (off(got.r, w.r) || off(got.g, w.g) || off(got.b, w.b))
-    return ::testing::AssertionFailure()
-           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want ("
-           << int(w.r) << ", " << int(w.g) << ", " << int(w.b) << ")";
-  return ::testing::AssertionSuccess();
+  return std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance &&
+         std::abs(got.b - w.b) <= tolerance;
+}
+
+/// Near() with a message saying both colours.
+inline ::testing::AssertionResult ColorNear(SDL_Color got, Color want, int tolerance = 4) {
+  if (Near(got, want, tolerance)) return ::testing::AssertionSuccess();
+  const SDL_Color w = ToSdl(want);
+  return ::testing::AssertionFailure()
+         << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want ("
+         << int(w.r) << ", " << int(w.g) << ", " << int(w.b) << ")";
 }
 
 class RenderTest : public qm::test::RuntimeTest {
+ public:
+  static constexpr Color kSky{0.1f, 0.2f, 0.3f, 1};
+
  protected:
   // 270 x 480 is the portrait screen at a quarter: the UI canvas maps at exactly 0.25 and
   // the default camera (orthographic size 5) shows 48 pixels per world unit.
   static constexpr int kWidth = 270, kHeight = 480;
-  static constexpr Color kSky{0.1f, 0.2f, 0.3f, 1};
 
   void SetUp() override {
     RuntimeTest::SetUp();

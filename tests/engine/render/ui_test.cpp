@@ -72,7 +72,8 @@ TEST_P(GroupOpacity, MultipliesIntoEverythingBelowIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GroupOpacity,
-                         ::testing::Values(GroupCase{1, {1, 1, 1, 1}}, GroupCase{0, kSky},
+                         ::testing::Values(GroupCase{1, {1, 1, 1, 1}},
+                                           GroupCase{0, RenderTest::kSky},
                                            GroupCase{0.5f, {0.55f, 0.6f, 0.65f, 1}}));
 
 TEST_F(UiTest, ParentScaleShrinksChildrenTowardsItsCentre) {
@@ -100,7 +101,7 @@ TEST_F(UiTest, LabelsDrawTheirTextInsideTheirRectangle) {
     int n = 0;
     for (int y = 0; y < pic.height; ++y)
       for (int x = 0; x < pic.width; ++x)
-        if (ColorNear(pic.At(x, y), {1, 1, 0, 1}, 40)) {
+        if (Near(pic.At(x, y), {1, 1, 0, 1}, 40)) {
           ++n;
           // Centred in its rectangle: 90 to 990 across, 300 to 500 down, at a quarter.
           EXPECT_TRUE(x >= 22 && x <= 248 && y >= 75 && y <= 125) << x << ", " << y;

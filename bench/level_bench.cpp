@@ -1,0 +1,198 @@
+// Level play costs: whole attempts of the shipped maps, map loading, stroke points, turning
+// a long line physical, and the worst frame while a long line lands among cars.
+//
+//   build/bench/qm_bench_level_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "app/game_setup.h"
+#include "app/level_session.h"
+#include "data/user_data.h"
+#include "drawing/line.h"
+#include "engine/physics/physics_world.h"
+#include "level/game_controller.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/time.h"
+
+namespace qm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Quiet {
+  Quiet() { log::SetStderrLevel(log::Level::Error); }
+} quiet;
+
+std::filesystem::path SolutionFile(int map) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d.json", map);
+  return std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" / name;
+}
+
+// One whole attempt of map N with its recorded solution: game seconds per wall second.
+void BM_WholeAttempt(benchmark::State& state) {
+  const int map = static_cast<int>(state.range(0));
+  std::string error;
+  auto stroke = LoadStroke(SolutionFile(map), error);
+  if (!stroke) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double gameSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    LevelSession session(map + 1);
+    session.WaitUntilDrawAllowed();
+    double before = time::Now();
+    auto t0 = Clock::now();
+    session.Draw(*stroke);
+    AttemptResult r = session.RunToOutcome(20);
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    benchmark::DoNotOptimize(r);
+    state.SetIterationTime(wall);
+    wallSeconds += wall;
+    gameSeconds += time::Now() - before;
+  }
+  state.counters["times_real_time"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_WholeAttempt)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Share of a frame's cost spent outside Box2D's step during an attempt of map 00.
+void BM_FrameOverhead(benchmark::State& state) {
+  std::string error;
+  auto stroke = LoadStroke(SolutionFile(0), error);
+  if (!stroke) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double frameTotal = 0, stepTotal = 0;
+  for (auto _ : state) {
+    LevelSession session(1);
+    session.WaitUntilDrawAllowed();
+    session.Draw(*stroke);
+    PhysicsWorld* world = PhysicsWorld::Current();
+    double stepBefore = world->stats().simulateSeconds;
+    auto t0 = Clock::now();
+    for (int i = 0; i < 180; ++i) session.runtime().Frame();
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(wall);
+    frameTotal += wall;
+    stepTotal += world->stats().simulateSeconds - stepBefore;
+  }
+  state.counters["outside_step_share_of_step"] = (frameTotal - stepTotal) / stepTotal;
+  state.counters["frame_us"] = frameTotal / (180.0 * state.iterations()) * 1e6;
+}
+BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// LoadMap of map 00 (destroying the previous map and building the next), without the
+// first physics step.
+void BM_LoadMap(benchmark::State& state) {
+  LevelSession session(1);
+  session.WaitUntilDrawAllowed();
+  GameController* gc = GameController::Instance();
+  for (auto _ : state) {
+    gc->LoadMap();
+    state.PauseTiming();
+    session.runtime().Frame();  // let the map settle into the physics world
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadMap)->Unit(benchmark::kMicrosecond);
+
+// A line far from everything, fed straight from a template.
+Line& NewLine(Vec2 at) {
+  PrefabPtr prefab = resources::LoadPrefab("Prefabs/Line");
+  return *prefab->InstantiateAs<Line>({at.x, at.y, 0});
+}
+
+// Accepting one point of a long stroke, measured at the stroke's end: flat means the cost
+// does not grow with the points already drawn.
+void BM_StrokePoint(benchmark::State& state) {
+  const int before = static_cast<int>(state.range(0));
+  RuntimeOptions options;
+  options.dataDir = std::filesystem::temp_directory_path() / "qm-bench-stroke";
+  auto runtime = CreateGameRuntime(options);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Line& line = NewLine({0, 50});
+    runtime->Frame();
+    for (int i = 0; i < before; ++i) line.SetPosition({0.06f * i, 50});
+    state.ResumeTiming();
+    for (int i = before; i < before + 100; ++i) line.SetPosition({0.06f * i, 50});
+    state.PauseTiming();
+    DestroyImmediate(line.gameObject());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_StrokePoint)->Arg(0)->Arg(900)->Arg(1900)->Unit(benchmark::kMicrosecond);
+
+// Turning a 1,000-point line physical: UsePhysics(true) and the physics sync that builds its
+// fixtures.
+void BM_TurnPhysical(benchmark::State& state) {
+  RuntimeOptions options;
+  options.dataDir = std::filesystem::temp_directory_path() / "qm-bench-physical";
+  auto runtime = CreateGameRuntime(options);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Line& line = NewLine({0, 50});
+    runtime->Frame();
+    for (int i = 0; i < 1000; ++i) line.SetPosition({0.06f * i, 50.0f + 0.5f * ((i / 20) % 2)});
+    state.ResumeTiming();
+    line.UsePhysics(true);
+    PhysicsWorld::Current()->Sync();
+    state.PauseTiming();
+    DestroyImmediate(line.gameObject());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TurnPhysical)->Unit(benchmark::kMicrosecond);
+
+// The worst physics step while a 1,000-point line falls onto the ground of map 00 among cars.
+void BM_WorstStepLongLine(benchmark::State& state) {
+  double worst = 0;
+  for (auto _ : state) {
+    LevelSession session(1);
+    session.WaitUntilDrawAllowed();
+    PrefabPtr car = resources::LoadPrefab("Models/Cars/Car1");
+    for (int i = 0; i < 4; ++i) {
+      GameObject& c = car->Instantiate({-6.0f + 1.6f * i, 0.6f, 0});
+      c.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+      c.SetTag("BotCar");
+    }
+    Line& line = NewLine({-6.5f, 2.0f});
+    session.runtime().Frame();  // the line starts (not simulated) as a drawn line does
+    // A wavy zig-zag of 1,000 points about 0.06 apart: ten passes of 100 points over the left
+    // ground (wavy, so no run of segments is straight enough to be merged).
+    for (int i = 0; i < 1000; ++i) {
+      int pass = i / 100, k = i % 100;
+      float x = pass % 2 == 0 ? -6.5f + 0.06f * k : -0.56f - 0.06f * k;
+      line.SetPosition({x, 2.0f + 0.15f * pass + 0.04f * std::sin(1.3f * static_cast<float>(k))});
+    }
+    if (line._points.size() < 1000) {
+      state.SkipWithError("the zig-zag did not get 1,000 points");
+      return;
+    }
+    line.UsePhysics(true);
+    PhysicsWorld* world = PhysicsWorld::Current();
+    double total = 0;
+    for (int f = 0; f < 120; ++f) {
+      double before = world->stats().stepSeconds;
+      session.runtime().Frame();
+      double step = world->stats().stepSeconds - before;
+      worst = std::max(worst, step);
+      total += step;
+    }
+    state.SetIterationTime(total);
+    state.counters["fixtures"] = world->stats().fixtures;
+    state.counters["line_y"] = line.gameObject().IsDestroyed() ? -99 : line.transform().position().y;
+  }
+  state.counters["worst_step_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_WorstStepLongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace qm
