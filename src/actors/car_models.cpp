@@ -54,7 +54,7 @@ void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, Whe
   body.SetMass(0.25f);
   auto& circle = wheel.AddComponent<CircleCollider>();
   circle.SetRadius(kWheelRadius);
-  circle.SetFriction(1.0f);
+  circle.SetFriction(1.6f);
   ShapeRenderer& tire = Shape(wheel, 12);
   tire.SetCircle(kWheelRadius);
   tire.fillColor = Hex(0x2b2d42);

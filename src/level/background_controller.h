@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 namespace qm {
@@ -17,10 +18,13 @@ class BackgroundController : public Component {
  public:
   std::string TypeName() const override { return "BackgroundController"; }
   std::vector<BackgroundPicture> _listOfBG_Sprite;
+  /// The full-screen image that shows the chosen picture; it follows the camera's view.
+  Ref<ShapeRenderer> _backgroundImage;
   /// Index of the picture shown (-1 before the first is chosen).
-  int _backgroundImage = -1;
+  int shownPicture() const { return _shown; }
 
   void Start() override { ChangeBackgroundRandom(); }
+  void LateUpdate() override;
   /// After a win (the level number already raised): changes the picture when the level is
   /// divisible by a number drawn from 3, 4 and 5.
   void ChangeBackgroundAfterLevel();
@@ -29,6 +33,7 @@ class BackgroundController : public Component {
 
  private:
   void ChangeBackgroundRandom();
+  int _shown = -1;
 };
 
 }  // namespace qm

@@ -65,6 +65,10 @@ void BuildMainScene() {
 
   GameObject& background = CreateObject("Background");
   auto& bg = background.AddComponent<BackgroundController>();
+  auto& backdrop = background.AddComponent<ShapeRenderer>();
+  backdrop.sortingOrder = -100;
+  backdrop.useGradient = true;
+  bg._backgroundImage = &backdrop;
   bg._listOfBG_Sprite = {
       {{0.55f, 0.80f, 0.96f, 1}, {0.86f, 0.95f, 0.99f, 1}},  // morning sky
       {{0.99f, 0.76f, 0.55f, 1}, {1.00f, 0.92f, 0.80f, 1}},  // sunset

@@ -96,7 +96,7 @@ TEST_F(LineTest, DropsPointsTouchingAnythingButLines) {
   };
   const Case cases[] = {{{2, 5}, false, "inside a wall"},
                         {{2.55f, 5}, false, "within the line's thickness of a wall"},
-                        {{2.6f, 5}, true, "clear of the wall"},
+                        {{2.65f, 5}, true, "clear of the wall (boxes carry a 0.01 skin)"},
                         {carAt, false, "on the car"},
                         {{-2, 5}, true, "inside a collider on the Line layer"},
                         {{0, 6}, true, "in open sky"}};

@@ -299,31 +299,25 @@ void SceneRuntime::Resume(SequenceEntry& e) {
   }
 }
 
-void SceneRuntime::CancelSequencesOf(const Component& owner) {
-  for (auto& e : sequences_) {
-    if (e->owner != &owner || e->finished) continue;
-    e->finished = true;
-    sequencesHaveFinished_ = true;
-    // A sequence that is running right now is freed when it suspends (see Resume).
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
-      e->keepAlive.reset();
-    }
+void SceneRuntime::Finish(SequenceEntry& e) {
+  e.finished = true;
+  sequencesHaveFinished_ = true;
+  // A sequence that is running right now is freed when it suspends (see Resume).
+  if (!e.running && e.handle) {
+    e.handle.destroy();
+    e.handle = {};
+    e.keepAlive.reset();
   }
 }
 
+void SceneRuntime::CancelSequencesOf(const Component& owner) {
+  for (auto& e : sequences_)
+    if (e->owner == &owner && !e->finished) Finish(*e);
+}
+
 void SceneRuntime::StopSequence(const Component& owner, SequenceId id) {
-  for (auto& e : sequences_) {
-    if (e->id != id || e->owner != &owner || e->finished) continue;
-    e->finished = true;
-    sequencesHaveFinished_ = true;
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
-      e->keepAlive.reset();
-    }
-  }
+  for (auto& e : sequences_)
+    if (e->id == id && e->owner == &owner && !e->finished) Finish(*e);
 }
 
 void SceneRuntime::StopAllSequences(const Component& owner) { CancelSequencesOf(owner); }

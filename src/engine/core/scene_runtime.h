@@ -79,6 +79,7 @@ class SceneRuntime {
     bool finished = false;
   };
   void Resume(SequenceEntry& e);
+  void Finish(SequenceEntry& e);
   void CancelSequencesOf(const Component& owner);
   void CompactSequences();
   void SyncEnabledState(Component& c);

@@ -117,7 +117,8 @@ PrefabPtr Load(const std::string& path, std::string& reason) {
     return nullptr;
   }
   cache.loading.push_back(path);
-  std::shared_ptr<const detail::PrefabData> data = detail::CompilePrefab(path, file, std::move(*json));
+  std::shared_ptr<const detail::PrefabData> data =
+      detail::CompilePrefab(path, file, std::move(*json));
   cache.loading.pop_back();
   if (!data) {
     reason = "did not load (" + file.string() + " has errors)";

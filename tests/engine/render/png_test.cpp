@@ -69,6 +69,24 @@ TEST_F(RenderTest, TintAndAlphaBlendOverWhatIsBelow) {
   EXPECT_TRUE(ColorNear(At(pic, {0, -3}), kRed));
 }
 
+TEST_F(RenderTest, OpaqueAndTranslucentShapesKeepTheirOrderWhenMixed) {
+  // Opaque and translucent triangles are batched apart; the picture must not show it.
+  Box({0, 0}, {4, 4}, kRed);
+  ShapeRenderer& glass = Box({0, 0}, {2, 2}, kWhite);
+  glass.useGradient = true;
+  glass.topColor = glass.bottomColor = {0, 0, 1, 0.5f};
+  Box({0, -1.5f}, {1, 1}, kGreen);
+  ShapeRenderer& veil = Box({1.5f, 1.5f}, {1, 1}, kWhite);
+  veil.SetAlpha(0.5f);
+  Box({1.5f, -1.5f}, {0.5f, 0.5f}, kYellow);
+  Picture pic = Shot();
+  EXPECT_TRUE(ColorNear(At(pic, {0, 0.5f}), {0.5f, 0, 0.5f, 1}));
+  EXPECT_TRUE(ColorNear(At(pic, {0, -1.5f}), kGreen));
+  EXPECT_TRUE(ColorNear(At(pic, {1.5f, 1.5f}), {1, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(ColorNear(At(pic, {1.5f, -1.5f}), kYellow));
+  EXPECT_TRUE(ColorNear(At(pic, {-1.5f, 1.5f}), kRed));
+}
+
 TEST_F(RenderTest, VerticalGradientRunsFromBottomToTopOfTheShape) {
   ShapeRenderer& r = Box({0, 0}, {2, 8}, kWhite);
   r.useGradient = true;
