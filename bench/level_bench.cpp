@@ -1,7 +1,8 @@
 // Level play costs: whole attempts of the shipped maps, map loading, stroke points, turning
 // a long line physical, and the worst frame while a long line lands among cars.
 //
-//   build/bench/qm_bench_level_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/bench/qm_bench_level_bench --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -58,7 +59,11 @@ void BM_WholeAttempt(benchmark::State& state) {
   }
   state.counters["times_real_time"] = gameSeconds / wallSeconds;
 }
-BENCHMARK(BM_WholeAttempt)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeAttempt)
+    ->DenseRange(0, 9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Share of a frame's cost spent outside Box2D's step during an attempt of map 00.
 void BM_FrameOverhead(benchmark::State& state) {
@@ -188,7 +193,8 @@ void BM_WorstStepLongLine(benchmark::State& state) {
     }
     state.SetIterationTime(total);
     state.counters["fixtures"] = world->stats().fixtures;
-    state.counters["line_y"] = line.gameObject().IsDestroyed() ? -99 : line.transform().position().y;
+    state.counters["line_y"] =
+        line.gameObject().IsDestroyed() ? -99 : line.transform().position().y;
   }
   state.counters["worst_step_ms"] = worst * 1e3;
 }

@@ -30,6 +30,8 @@ void Person::OnCollisionEnter(const Collision& collision) {
 }
 
 void Person::OffCollision(GameObject& target) {
+  if (_isFallen) return;
+  _isFallen = true;
   // Hit from the right: turn to face the hitter.
   if (target.transform().position().x > transform().position().x) {
     Vec3 s = transform().localScale();

@@ -11,10 +11,13 @@ class Person : public Component {
   std::string TypeName() const override { return "Person"; }
   enum class ANIM_STATE : int32_t { IDLE = 0, FALL = 1 };
   SkeletalAnimation* _animation = nullptr;
+  /// Set by the first fall: later touches (another collider of the same car, the line after
+  /// the pen) stop their car but do not lose the attempt again.
+  bool _isFallen = false;
 
   void Start() override;
   void OnCollisionEnter(const Collision& collision) override;
-  /// The fall; target is the object that hit the person.
+  /// The fall, once; target is the object that hit the person.
   void OffCollision(GameObject& target);
 
  private:

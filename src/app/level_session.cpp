@@ -140,7 +140,8 @@ bool LevelSession::Draw(const Stroke& stroke) {
   input::InjectPointerDown(ToScreen(stroke.points.front()));
   DrawUtils* draw = DrawUtils::Instance();
   auto count = [&] {
-    if (draw && draw->_currentLine) acceptedPoints_ = static_cast<int>(draw->_currentLine->_points.size());
+    if (draw && draw->_currentLine)
+      acceptedPoints_ = static_cast<int>(draw->_currentLine->_points.size());
   };
   count();
   for (size_t i = 1; i < stroke.points.size(); ++i) {

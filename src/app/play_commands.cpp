@@ -35,10 +35,14 @@ CLI::Validator LevelNumber() { return CLI::Range(1, 2147483647).description("lev
 
 void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) {
   auto opts = std::make_shared<SimOptions>();
-  CLI::App* sim = app.add_subcommand("sim", "Play a level headless with a recorded stroke and "
-                                            "print the outcome as one JSON line");
-  sim->add_option("--level", opts->level, "Level number (1 and up)")->required()->check(LevelNumber());
-  sim->add_option("--stroke", opts->stroke, "Stroke file: {\"points\": [[x, y], ...]}, one point per frame")
+  CLI::App* sim = app.add_subcommand("sim",
+                                     "Play a level headless with a recorded stroke and "
+                                     "print the outcome as one JSON line");
+  sim->add_option("--level", opts->level, "Level number (1 and up)")
+      ->required()
+      ->check(LevelNumber());
+  sim->add_option("--stroke", opts->stroke,
+                  "Stroke file: {\"points\": [[x, y], ...]}, one point per frame")
       ->required();
   sim->add_option("--seed", opts->seed, "Seed of the game's randomness");
   sim->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
@@ -61,15 +65,19 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
 
 void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) {
   auto opts = std::make_shared<ShotOptions>();
-  CLI::App* shot = app.add_subcommand("shot", "Render a level to a PNG, optionally with a stroke "
-                                              "played up to a moment");
-  shot->add_option("--level", opts->level, "Level number (1 and up)")->required()->check(LevelNumber());
+  CLI::App* shot = app.add_subcommand("shot",
+                                      "Render a level to a PNG, optionally with a stroke "
+                                      "played up to a moment");
+  shot->add_option("--level", opts->level, "Level number (1 and up)")
+      ->required()
+      ->check(LevelNumber());
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--out", opts->out, "PNG file to write")->required();
   shot->add_option("--width", opts->width, "Picture width in pixels")->check(CLI::Range(64, 4096));
-  shot->add_option("--height", opts->height, "Picture height in pixels")->check(CLI::Range(64, 8192));
+  shot->add_option("--height", opts->height, "Picture height in pixels")
+      ->check(CLI::Range(64, 8192));
   shot->callback([opts, &global, &run] {
     run = [opts, &global] {
       std::optional<Stroke> stroke;

@@ -35,10 +35,22 @@ void RegisterBurst(const Burst& b) {
 }  // namespace
 
 void RegisterEffectPrefabs() {
-  RegisterBurst({"Effects/Explosion", "Explosion", 40, 0.7f, 6, 0.5f,
-                 {{1, 0.85f, 0.3f, 1}, {1, 0.5f, 0.15f, 1}, {0.35f, 0.33f, 0.36f, 1}}, true});
-  RegisterBurst({"Effects/Impact", "Impact", 14, 0.4f, 3, 0.2f,
-                 {{1, 1, 1, 1}, {0.9f, 0.9f, 0.8f, 1}}, false});
+  RegisterBurst({"Effects/Explosion",
+                 "Explosion",
+                 40,
+                 0.7f,
+                 6,
+                 0.5f,
+                 {{1, 0.85f, 0.3f, 1}, {1, 0.5f, 0.15f, 1}, {0.35f, 0.33f, 0.36f, 1}},
+                 true});
+  RegisterBurst({"Effects/Impact",
+                 "Impact",
+                 14,
+                 0.4f,
+                 3,
+                 0.2f,
+                 {{1, 1, 1, 1}, {0.9f, 0.9f, 0.8f, 1}},
+                 false});
 }
 
 }  // namespace qm

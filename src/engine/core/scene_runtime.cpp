@@ -336,11 +336,21 @@ void SceneRuntime::RunSequences(bool endOfFrame) {
     auto& p = e.handle.promise();
     bool ready = false;
     switch (p.wait) {
-      case WaitKind::ScaledSeconds: ready = !endOfFrame && clock.now >= p.until - 1e-9; break;
-      case WaitKind::RealSeconds: ready = !endOfFrame && clock.realNow >= p.until - 1e-9; break;
-      case WaitKind::NextFrame: ready = !endOfFrame && clock.frame > p.sinceFrame; break;
-      case WaitKind::EndOfFrame: ready = endOfFrame; break;
-      case WaitKind::None: ready = !endOfFrame; break;
+      case WaitKind::ScaledSeconds:
+        ready = !endOfFrame && clock.now >= p.until - 1e-9;
+        break;
+      case WaitKind::RealSeconds:
+        ready = !endOfFrame && clock.realNow >= p.until - 1e-9;
+        break;
+      case WaitKind::NextFrame:
+        ready = !endOfFrame && clock.frame > p.sinceFrame;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case WaitKind::None:
+        ready = !endOfFrame;
+        break;
     }
     if (ready) Resume(e);
   }

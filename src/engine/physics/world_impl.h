@@ -110,7 +110,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   bool silent = false;  // removals during teardown: no hooks
   uint64_t matrixVersionSeen = 0;
   uint64_t fixtureBuilds = 0;
-  double stepSeconds = 0;      // benchmark measurements (see Stats)
+  double stepSeconds = 0;  // benchmark measurements (see Stats)
   double simulateSeconds = 0;
   float lastDt = 0.02f;
 

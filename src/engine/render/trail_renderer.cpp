@@ -15,7 +15,6 @@ struct TrailPoint {
   float halfWidth;
   Color color;
 };
-
 }  // namespace
 
 double TrailRenderer::Now() const {
