@@ -7,6 +7,7 @@
 #include "data/user_data.h"
 #include "level/game_controller.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "startup/game_manager.h"
 
 namespace qm {

@@ -55,6 +55,8 @@ class LevelSession {
   /// Pixel position of a world point on the game camera.
   Vec2 ToScreen(Vec2 world) const;
   int acceptedPoints() const { return acceptedPoints_; }
+  /// Whether the player's car still exists (as of the last frame run through this session).
+  bool carAlive() const { return carAlive_; }
 
  private:
   void TrackCar();

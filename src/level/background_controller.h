@@ -1,5 +1,8 @@
 #pragma once
-// Shows a random background when the game scene starts and sometimes changes it after a win.
+// The sky behind every level: a gradient picture chosen at random when the game scene starts
+// and sometimes changed after a win, with its decor (a sun and its glow, drifting clouds,
+// two rows of distant hills). The backdrop and the decor follow the camera's view, so they
+// fill the screen whatever the size of the map, and are drawn behind everything.
 #include <vector>
 
 #include "platform/math.h"
@@ -8,10 +11,14 @@
 
 namespace qm {
 
-/// A background: two colours of a vertical gradient (top, bottom).
+/// A background: the sky's vertical gradient (top, bottom) and the colours of its decor.
 struct BackgroundPicture {
   Color top;
   Color bottom;
+  Color sun{1, 0.93f, 0.60f, 1};
+  Color farHills{0.63f, 0.84f, 0.78f, 1};
+  Color nearHills{0.50f, 0.78f, 0.52f, 1};
+  Color clouds{1, 1, 1, 1};
 };
 
 class BackgroundController : public Component {
@@ -23,7 +30,7 @@ class BackgroundController : public Component {
   /// Index of the picture shown (-1 before the first is chosen).
   int shownPicture() const { return _shown; }
 
-  void Start() override { ChangeBackgroundRandom(); }
+  void Start() override;
   void LateUpdate() override;
   /// After a win (the level number already raised): changes the picture when the level is
   /// divisible by a number drawn from 3, 4 and 5.
@@ -31,9 +38,22 @@ class BackgroundController : public Component {
   /// The same rule with a given draw.
   static bool ShouldChange(int level, int r) { return r != 0 && level % r == 0; }
 
+  /// Height of the frame the decor is laid out in (world units); it is scaled to the view.
+  static constexpr float kDecorFrameHeight = 19.2f;
+
  private:
   void ChangeBackgroundRandom();
+  void BuildDecor();
+  void ApplyPicture();
   int _shown = -1;
+  // The decor's root (a child of the backdrop's object) and its parts, tinted per picture.
+  Ref<GameObject> _decor;
+  std::vector<Ref<ShapeRenderer>> _sun, _farHills, _nearHills, _clouds;
+  struct Drift {
+    Ref<GameObject> cloud;
+    float x, speed;
+  };
+  std::vector<Drift> _drifts;
 };
 
 }  // namespace qm

@@ -241,6 +241,12 @@ void GameController::OnClickReplay() {
 }
 
 void GameController::DelayToResetGame() {
+  if (_isWinGame) {
+    // The attempt is already won and the win is on its way: a car lost now (driving on past
+    // the flags) must not rebuild the level under the win screen.
+    log::Info("a car was lost after the level was won; the win stands");
+    return;
+  }
   ++_attemptLog.losses;
   _attemptLog.lastEnd = time::Now();
   if (DrawUtils* draw = DrawUtils::Instance()) draw->_isAllowDraw = false;

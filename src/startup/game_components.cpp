@@ -8,6 +8,7 @@
 #include "drawing/line.h"
 #include "drawing/pen.h"
 #include "level/ground.h"
+#include "level/hazard_look.h"
 #include "level/map_info.h"
 #include "platform/resources.h"
 
@@ -42,6 +43,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
       .Field("_confeti", &Flag::_confeti)
       .Field("_box2D", &Flag::_box2D);
   registry.Register<Saw>("Saw");
+  registry.Register<HazardLook>("HazardLook")
+      .Field("size", &HazardLook::size)
+      .Field("spikeWidth", &HazardLook::spikeWidth)
+      .Field("spikeHeight", &HazardLook::spikeHeight)
+      .Field("sortingOrder", &HazardLook::sortingOrder);
   registry.Register<Spinner>("Spinner").Field("_degreesPerSecond", &Spinner::_degreesPerSecond);
   registry.Register<Canon>("Canon").Field("_isAutoTrigger", &Canon::_isAutoTrigger);
   registry.Register<Line>("Line")

@@ -30,21 +30,68 @@ GameObject& UIElement(GameObject& parent, const std::string& name, Vec2 center, 
   return obj;
 }
 
-TextLabel& Label(GameObject& obj, const std::string& text, float size) {
+TextLabel& Label(GameObject& obj, const std::string& text, float size, Color color = {1, 1, 1, 1}) {
   auto& label = obj.AddComponent<TextLabel>();
   label.SetText(text);
   label.fontSize = size;
+  label.color = color;
   return label;
 }
 
-Button& MakeButton(GameObject& parent, const std::string& name, Vec2 center, Vec2 size,
-                   const std::string& caption, Color color) {
-  GameObject& obj = UIElement(parent, name, center, size);
-  auto& image = obj.AddComponent<Image>();
+// A filled rounded panel as a child of `parent`; a radius of half the height makes a pill,
+// of half a square's side a disc.
+Image& Panel(GameObject& parent, const std::string& name, Vec2 center, Vec2 size, Color color,
+             float radius) {
+  auto& image = UIElement(parent, name, center, size).AddComponent<Image>();
   image.color = color;
-  image.cornerRadius = 28;
-  Label(obj, caption, 44);
+  image.cornerRadius = radius;
+  return image;
+}
+
+Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+constexpr Color kShadow{0.05f, 0.08f, 0.18f, 0.28f};
+constexpr Color kInkPanel{0.10f, 0.13f, 0.26f, 0.55f};
+
+// A round button: a soft shadow, a white rim, a coloured face with a darker lower half (a
+// raised look) and a highlight; `icon` is drawn on it by the caller. The button's rectangle
+// is its touch area.
+Button& RoundButton(GameObject& parent, const std::string& name, Vec2 center, float diameter,
+                    Color face) {
+  GameObject& obj = UIElement(parent, name, center, {diameter, diameter});
+  const float r = diameter / 2;
+  Panel(obj, "Shadow", center + Vec2{0, 9}, {diameter, diameter}, kShadow, r);
+  Panel(obj, "Rim", center, {diameter, diameter}, {1, 1, 1, 1}, r);
+  const float f = diameter - 22;
+  Panel(obj, "FaceLow", center + Vec2{0, 3}, {f, f - 6}, Darker(face, 0.82f), (f - 6) / 2);
+  Panel(obj, "Face", center - Vec2{0, 3}, {f, f - 6}, face, (f - 6) / 2);
+  Panel(obj, "Shine", center + Vec2{-r * 0.28f, -r * 0.5f}, {r * 0.55f, r * 0.22f},
+        {1, 1, 1, 0.35f}, r * 0.11f);
   return obj.AddComponent<Button>();
+}
+
+// A pill-shaped button with a caption.
+Button& PillButton(GameObject& parent, const std::string& name, Vec2 center, Vec2 size,
+                   const std::string& caption, float fontSize, Color face, Color text) {
+  GameObject& obj = UIElement(parent, name, center, size);
+  const float r = size.y / 2;
+  Panel(obj, "Shadow", center + Vec2{0, 9}, size, kShadow, r);
+  Panel(obj, "Low", center + Vec2{0, 3}, size, Darker(face, 0.80f), r);
+  Panel(obj, "Face", center - Vec2{0, 3}, size - Vec2{0, 6}, face, r - 3);
+  Panel(obj, "Shine", center + Vec2{0, -size.y * 0.27f}, {size.x - 2 * r, size.y * 0.16f},
+        {1, 1, 1, 0.25f}, size.y * 0.08f);
+  Label(UIElement(obj, "Caption", center - Vec2{0, 3}, size), caption, fontSize, text);
+  return obj.AddComponent<Button>();
+}
+
+// A shopping bag: a handle ring over a wide body with a folded top band, centred on `c`.
+void BagIcon(GameObject& parent, Vec2 c, Color face) {
+  const Color white{1, 1, 1, 1};
+  Panel(parent, "Handle", c + Vec2{0, -20}, {46, 46}, white, 23);
+  Panel(parent, "HandleHole", c + Vec2{0, -18}, {28, 34}, face, 14);
+  Panel(parent, "Bag", c + Vec2{0, 14}, {76, 52}, white, 12);
+  Panel(parent, "Band", c + Vec2{0, 0}, {76, 8}, Darker(face, 1.0f), 0);
+  Panel(parent, "Knot", c + Vec2{0, 0}, {16, 16}, white, 8);
 }
 
 const char* const kSoundFiles[Config::SOUND_COUNT] = {
@@ -69,11 +116,32 @@ void BuildMainScene() {
   backdrop.sortingOrder = -100;
   backdrop.useGradient = true;
   bg._backgroundImage = &backdrop;
+  // Each picture: sky top and bottom, sun, far hills, near hills, clouds.
   bg._listOfBG_Sprite = {
-      {{0.55f, 0.80f, 0.96f, 1}, {0.86f, 0.95f, 0.99f, 1}},  // morning sky
-      {{0.99f, 0.76f, 0.55f, 1}, {1.00f, 0.92f, 0.80f, 1}},  // sunset
-      {{0.62f, 0.86f, 0.76f, 1}, {0.90f, 0.97f, 0.90f, 1}},  // mint meadow
-      {{0.74f, 0.70f, 0.94f, 1}, {0.93f, 0.90f, 1.00f, 1}},  // lavender dusk
+      {{0.33f, 0.64f, 0.97f, 1},
+       {0.80f, 0.93f, 1.00f, 1},
+       {1.00f, 0.93f, 0.58f, 1},
+       {0.64f, 0.85f, 0.80f, 1},
+       {0.52f, 0.79f, 0.55f, 1},
+       {1, 1, 1, 1}},  // morning sky
+      {{0.98f, 0.55f, 0.42f, 1},
+       {1.00f, 0.88f, 0.66f, 1},
+       {1.00f, 0.97f, 0.78f, 1},
+       {0.93f, 0.66f, 0.60f, 1},
+       {0.78f, 0.52f, 0.50f, 1},
+       {1, 0.96f, 0.92f, 1}},  // sunset
+      {{0.36f, 0.78f, 0.80f, 1},
+       {0.86f, 0.97f, 0.90f, 1},
+       {1.00f, 0.96f, 0.70f, 1},
+       {0.62f, 0.86f, 0.74f, 1},
+       {0.44f, 0.76f, 0.56f, 1},
+       {1, 1, 1, 1}},  // mint meadow
+      {{0.45f, 0.42f, 0.86f, 1},
+       {0.90f, 0.82f, 0.98f, 1},
+       {1.00f, 0.90f, 0.80f, 1},
+       {0.72f, 0.66f, 0.90f, 1},
+       {0.56f, 0.52f, 0.80f, 1},
+       {1, 0.97f, 1, 1}},  // lavender dusk
   };
 
   SFXManager& sfx = [&]() -> SFXManager& {
@@ -114,35 +182,60 @@ void BuildMainScene() {
   gc._impactParticle = resources::LoadPrefab("Effects/Impact");
 
   GameObject& canvas = CreateObject("Canvas");
-  gc._textLevel = &Label(UIElement(canvas, "TextLevel", {540, 150}, {600, 110}), "Level  1", 72);
-  Button& replay =
-      MakeButton(canvas, "BtnReplay", {110, 150}, {150, 150}, "R", {1, 0.82f, 0.25f, 1});
+  // The level number on a dark pill at the top.
+  GameObject& levelPill = UIElement(canvas, "LevelPill", {540, 150}, {420, 112});
+  Panel(levelPill, "Shadow", {540, 157}, {420, 112}, kShadow, 56);
+  auto& pillFace = levelPill.AddComponent<Image>();
+  pillFace.color = kInkPanel;
+  pillFace.cornerRadius = 56;
+  gc._textLevel = &Label(UIElement(levelPill, "TextLevel", {540, 150}, {420, 112}), "Level  1", 62);
+
+  const Color replayFace{1.0f, 0.74f, 0.20f, 1};
+  Button& replay = RoundButton(canvas, "BtnReplay", {115, 150}, 140, replayFace);
+  Label(UIElement(replay.gameObject(), "Icon", {115, 146}, {140, 140}), "\u21BB", 84);
   replay.AddListener([&gc] { gc.OnClickReplay(); });
-  Button& shop =
-      MakeButton(canvas, "BtnShop", {970, 150}, {150, 150}, "Shop", {0.3f, 0.8f, 0.5f, 1});
+
+  const Color shopFace{0.26f, 0.74f, 0.44f, 1};
+  Button& shop = RoundButton(canvas, "BtnShop", {965, 150}, 140, shopFace);
+  BagIcon(shop.gameObject(), {965, 146}, shopFace);
   shop.AddListener([&gc] { gc.OnClickShop(); });
   gc._btnShop = &shop.gameObject();
-  GameObject& badge = UIElement(shop.gameObject(), "NotifyShop", {1030, 90}, {40, 40});
-  badge.AddComponent<Image>().color = {1, 0.25f, 0.25f, 1};
+  // The "something to unlock" badge: a red dot with a white rim and an exclamation mark.
+  GameObject& badge = UIElement(shop.gameObject(), "NotifyShop", {1022, 96}, {48, 48});
+  auto& badgeRim = badge.AddComponent<Image>();
+  badgeRim.color = {1, 1, 1, 1};
+  badgeRim.cornerRadius = 24;
+  Panel(badge, "Dot", {1022, 96}, {38, 38}, {0.95f, 0.22f, 0.26f, 1}, 19);
+  Label(UIElement(badge, "Mark", {1022, 95}, {38, 38}), "!", 30);
   gc._notifyShop = &badge;
-  Button& setting =
-      MakeButton(canvas, "BtnSetting", {970, 320}, {150, 150}, "Set", {0.6f, 0.6f, 0.9f, 1});
+
+  const Color settingFace{0.52f, 0.50f, 0.92f, 1};
+  Button& setting = RoundButton(canvas, "BtnSetting", {965, 315}, 140, settingFace);
+  Label(UIElement(setting.gameObject(), "Icon", {965, 311}, {140, 140}), "\u2699", 86);
   setting.AddListener([&gc] { gc.OnClickSetting(); });
   gc._btnSetting = &setting.gameObject();
-  Button& skip =
-      MakeButton(canvas, "BtnSkip", {540, 1650}, {420, 140}, "Skip level", {1, 0.5f, 0.3f, 1});
+
+  Button& skip = PillButton(canvas, "BtnSkip", {540, 1650}, {460, 140}, "Skip level  \u25B6", 52,
+                            {1.0f, 0.55f, 0.22f, 1}, {1, 1, 1, 1});
   skip.AddListener([&gc] { gc.OnClickSkip(); });
   gc._btnSkip = &skip.gameObject();
-  Button& noThanks =
-      MakeButton(canvas, "BtnNoThanks", {540, 1800}, {300, 90}, "No thanks", {0.8f, 0.8f, 0.8f, 1});
+  Button& noThanks = PillButton(canvas, "BtnNoThanks", {540, 1800}, {300, 86}, "No thanks", 38,
+                                {1, 1, 1, 0.75f}, {0.35f, 0.38f, 0.48f, 1});
   noThanks.AddListener([&gc] { gc.OnClickNoThanks(); });
   gc._btnNoThanks = &noThanks.gameObject();
+
+  // The count-down digit on a dark disc with a light ring.
   GameObject& countDown = UIElement(canvas, "CountDown", {540, 700}, {300, 300});
+  Panel(countDown, "Ring", {540, 700}, {300, 300}, {1, 1, 1, 0.55f}, 150);
+  Panel(countDown, "Disc", {540, 700}, {270, 270}, {0.10f, 0.13f, 0.26f, 0.70f}, 135);
   gc._countDownNode = &countDown;
   gc._textCountDown =
-      &Label(UIElement(countDown, "TextCountDown", {540, 700}, {300, 300}), "3", 220);
-  GameObject& adText = UIElement(canvas, "AdNotAvailable", {540, 1400}, {700, 100});
-  gc._adNotAvailableText = &Label(adText, "No ads available right now", 48);
+      &Label(UIElement(countDown, "TextCountDown", {540, 695}, {300, 300}), "3", 190);
+  GameObject& adText = UIElement(canvas, "AdNotAvailable", {540, 1400}, {760, 100});
+  auto& adPanel = adText.AddComponent<Image>();
+  adPanel.color = kInkPanel;
+  adPanel.cornerRadius = 50;
+  gc._adNotAvailableText = &Label(adText, "No ads available right now", 44);
   GameObject& levelInput = UIElement(canvas, "LevelInput", {540, 1880}, {300, 60});
   gc._levelInputField = &levelInput.AddComponent<InputField>();
 

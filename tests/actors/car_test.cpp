@@ -16,9 +16,9 @@ namespace {
 
 TEST(CarRollOver, FromOneHundredTwentyDegreesEitherWay) {
   const std::pair<float, bool> cases[] = {
-      {0, false},   {90, false},   {119.9f, false}, {-119.9f, false}, {120, true},
-      {-120, true}, {150, true},   {180, true},     {-180, true},     {240, true},
-      {-240, true}, {250, false},  {359, false},    {480, true},      {-480, true}};
+      {0, false},   {90, false},  {119.9f, false}, {-119.9f, false}, {120, true},
+      {-120, true}, {150, true},  {180, true},     {-180, true},     {240, true},
+      {-240, true}, {250, false}, {359, false},    {480, true},      {-480, true}};
   for (auto [degrees, rolled] : cases)
     EXPECT_EQ(Car::IsRolledOver(degrees), rolled) << degrees << " degrees";
 }
@@ -55,8 +55,9 @@ class CarTest : public test::GameTest {
 
 TEST_F(CarTest, TurnedAboutTheVerticalAxisEndsMirroredAndDrivesBack) {
   StartLevel(2);
-  GameObject& obj =
-      BuildCar([](GameObject& o, Car&) { o.transform().SetLocalEulerAngles({0, 180, 0}); });
+  GameObject& obj = BuildCar([](GameObject& o, Car&) {
+    o.transform().SetLocalEulerAngles({0, 180, 0});
+  });
   Car& car = *obj.GetComponent<Car>();
   EXPECT_FLOAT_EQ(obj.transform().localScale().x, -0.4f);
   EXPECT_FLOAT_EQ(obj.transform().localScale().y, 0.4f);
@@ -100,9 +101,9 @@ TEST_F(CarTest, BotCarGetsNoTrail) {
   StartLevel(2);
   UserData::_selectedTrail(2);
   Car& bot = *BuildCar([](GameObject& o, Car& c) {
-               o.SetTag("BotCar");
-               c._isBotCar = true;
-             }).GetComponent<Car>();
+                o.SetTag("BotCar");
+                c._isBotCar = true;
+              }).GetComponent<Car>();
   EXPECT_EQ(TrailCount(bot), 0);
   ASSERT_TRUE(bot._rb);
   EXPECT_FLOAT_EQ(bot._rb->mass(), 2);
@@ -129,8 +130,7 @@ TEST_P(StoredIndexOutsideTheTables, PlaysWithSkinZeroAndNoTrail) {
 
 INSTANTIATE_TEST_SUITE_P(Indices, StoredIndexOutsideTheTables,
                          ::testing::Values(std::pair{99, 0}, std::pair{-1, 0}, std::pair{0, 99},
-                                           std::pair{0, -1}, std::pair{7, 7},
-                                           std::pair{1000, 1}));
+                                           std::pair{0, -1}, std::pair{7, 7}, std::pair{1000, 1}));
 
 TEST_F(CarTest, RollingOverExplodesAndLosesTheAttempt) {
   StartLevel(2);

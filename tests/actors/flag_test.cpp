@@ -45,6 +45,9 @@ struct ExitCase {
   float dx;  // exit position relative to the flag
   int counted;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) {
+  *os << (c.red ? "red" : "green") << " flag, " << c.tag << " leaving at " << c.dx;
+}
 
 class FlagExit : public FlagTest, public ::testing::WithParamInterface<ExitCase> {};
 

@@ -75,6 +75,7 @@ struct Turns {
   int clips;
   std::vector<std::string> order;
 };
+void PrintTo(const Turns& t, std::ostream* os) { *os << t.clips << " clips"; }
 
 class DrawSoundTurns : public SfxTest, public ::testing::WithParamInterface<Turns> {};
 

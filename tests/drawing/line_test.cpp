@@ -19,6 +19,7 @@ struct Placement {
   int n;
   std::vector<int> at;
 };
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.n << " points"; }
 
 class CirclePlacement : public ::testing::TestWithParam<Placement> {};
 

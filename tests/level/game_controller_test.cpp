@@ -62,12 +62,26 @@ TEST_F(ControllerTest, DelayedResetRequestsAnInterstitialOnEveryLevel) {
   }
 }
 
+TEST_F(ControllerTest, ACarLostAfterTheWinDoesNotRebuildTheLevel) {
+  StartLevel(1);
+  Controller()._isWinGame = true;  // the flags have met the requirement; the win is 1.2 s away
+  const int tries = Controller()._tryAttempt;
+  Controller().DelayToResetGame();
+  RunSeconds(1.5);
+  EXPECT_EQ(Controller()._tryAttempt, tries);
+  EXPECT_TRUE(Ads().interstitialRequests.empty());
+  EXPECT_EQ(Controller().attemptLog().losses, 0);
+}
+
 struct BadgeCase {
   int coins;
   const char* skins;
   const char* trails;
   bool badge;
 };
+void PrintTo(const BadgeCase& c, std::ostream* os) {
+  *os << c.coins << " coins, skins " << c.skins << ", trails " << c.trails;
+}
 
 class ShopBadge : public ControllerTest, public ::testing::WithParamInterface<BadgeCase> {};
 
@@ -171,8 +185,8 @@ TEST_F(ControllerTest, CountDownShowsThreeTwoOneThenReplaysCountingATry) {
   auto runUntil = [&](double at) { RunSeconds(start + at - time::RealNow()); };
   runUntil(9.95);
   EXPECT_FALSE(node->activeSelf()) << "hidden during the time limit";
-  const std::pair<double, const char*> digits[] = {{10.05, "3"}, {10.95, "3"}, {11.05, "2"},
-                                                   {12.05, "1"}, {12.95, "1"}};
+  const std::pair<double, const char*> digits[] = {
+      {10.05, "3"}, {10.95, "3"}, {11.05, "2"}, {12.05, "1"}, {12.95, "1"}};
   for (auto [at, digit] : digits) {
     runUntil(at);
     EXPECT_TRUE(node->activeSelf()) << "at " << at << " s";

@@ -14,6 +14,7 @@ struct LevelMap {
   int level;
   int mapIndex;
 };
+void PrintTo(const LevelMap& c, std::ostream* os) { *os << "level " << c.level; }
 
 class MapIndexRule : public ::testing::TestWithParam<LevelMap> {};
 
@@ -24,15 +25,13 @@ TEST_P(MapIndexRule, LevelsCycleThroughTheMaps) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, MapIndexRule,
                          ::testing::Values(LevelMap{1, 0}, LevelMap{2, 1}, LevelMap{10, 9},
-                                           LevelMap{11, 10}, LevelMap{129, 128},
-                                           LevelMap{130, 129}, LevelMap{131, 0},
-                                           LevelMap{132, 1}, LevelMap{259, 128},
+                                           LevelMap{11, 10}, LevelMap{129, 128}, LevelMap{130, 129},
+                                           LevelMap{131, 0}, LevelMap{132, 1}, LevelMap{259, 128},
                                            LevelMap{260, 129}, LevelMap{261, 0}));
 
 TEST(MapName, PadsSingleDigitsOnly) {
-  const std::pair<int, const char*> cases[] = {{0, "00"},   {5, "05"},   {9, "09"},
-                                               {10, "10"},  {99, "99"},  {100, "100"},
-                                               {129, "129"}};
+  const std::pair<int, const char*> cases[] = {{0, "00"},  {5, "05"},    {9, "09"},   {10, "10"},
+                                               {99, "99"}, {100, "100"}, {129, "129"}};
   for (auto [index, name] : cases) EXPECT_EQ(GameController::MapName(index), name) << index;
   EXPECT_EQ(GameController::MapPath(9), "Models/Maps_New/09");
 }
@@ -57,8 +56,8 @@ TEST_F(LevelScreen, LevelPastTheLastMapBuildsTheFirstMapWithoutTutorial) {
 
 TEST_F(LevelScreen, TutorialHandOnTutorialLevelsOnly) {
   // Every level here builds the same fixture map when its own is missing or replaced.
-  const std::pair<int, bool> cases[] = {{1, true},    {7, true},    {8, true},   {29, true},
-                                        {2, false},   {9, false},   {30, false}, {131, false},
+  const std::pair<int, bool> cases[] = {{1, true},    {7, true},   {8, true},   {29, true},
+                                        {2, false},   {9, false},  {30, false}, {131, false},
                                         {137, false}, {138, false}};
   for (int index : {0, 1, 6, 7, 8, 28, 29}) test::RegisterFixtureMap(index, {});
   StartLevel(1);

@@ -1,5 +1,5 @@
 // Every shipped map, played headless the way the `sim` command plays it: its recorded
-// solution wins, deterministically, and a token stroke does not.
+// solution wins, deterministically, and stays won; a token stroke does not win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +23,8 @@ std::vector<std::string> ShippedMaps() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(kAssets / "Models" / "Maps_New", ec))
     if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::stoi(a) < std::stoi(b);
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
   return names;
 }
 
@@ -45,9 +44,13 @@ TEST_P(ShippedMap, SolutionWinsTheSameWayEveryTime) {
   const Stroke solution = Solution();
   ASSERT_FALSE(solution.points.empty());
   AttemptResult first, second;
+  bool carSurvivesTheWin = false;
   {
     LevelSession session(Level());
     first = session.Play(solution);
+    // The win screen stays up while the car drives on: the road's end keeps it on the map.
+    session.Advance(10);
+    carSurvivesTheWin = session.carAlive();
   }
   {
     LevelSession session(Level());
@@ -57,6 +60,7 @@ TEST_P(ShippedMap, SolutionWinsTheSameWayEveryTime) {
   EXPECT_EQ(first.outcome, "win") << first.ToJson();
   EXPECT_TRUE(first.carAlive) << first.ToJson();
   EXPECT_GT(first.points, 2);
+  EXPECT_TRUE(carSurvivesTheWin) << "the car left the map after the win";
   EXPECT_EQ(second.outcome, first.outcome);
   EXPECT_EQ(second.points, first.points);
   EXPECT_EQ(second.seconds, first.seconds);

@@ -48,6 +48,25 @@ void RegisterFixtureMap(int mapIndex, FixtureMap map) {
   });
 }
 
+void RegisterTestMapAsLevel(int mapIndex, const std::string& name) {
+  resources::RegisterPrefab(GameController::MapPath(mapIndex), [name](GameObject& root) {
+    GameObject& inner = AddPrefab(root, "Models/TestMaps/" + name, {0, 0});
+    MapInfo* source = inner.GetComponent<MapInfo>();
+    if (!source) {
+      ADD_FAILURE() << "test map " << name << " has no MapInfo";
+      return;
+    }
+    auto& info = root.AddComponent<MapInfo>();
+    info._bound = source->_bound;
+    info._startPos = source->_startPos;
+    info._finishRequire = source->_finishRequire;
+    info._listBlockDraw = source->_listBlockDraw;
+    info._listCanon = source->_listCanon;
+    info._tutorialPoint = source->_tutorialPoint;
+    source->SetEnabled(false);
+  });
+}
+
 GameObject& AddPrefab(GameObject& parent, const std::string& path, Vec2 at) {
   PrefabPtr prefab = resources::LoadPrefab(path);
   if (!prefab) {

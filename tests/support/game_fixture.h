@@ -41,6 +41,9 @@ struct FixtureMap {
 /// over the file of the same path).
 void RegisterFixtureMap(int mapIndex, FixtureMap map);
 
+/// Registers the test map "Models/TestMaps/<name>" as the level map of `mapIndex`: its tree is
+/// built under a root that carries a copy of its MapInfo.
+void RegisterTestMapAsLevel(int mapIndex, const std::string& name);
 /// Builds a prefab's tree under `parent` at a local position (inside a map builder).
 GameObject& AddPrefab(GameObject& parent, const std::string& path, Vec2 at);
 /// A static wall (a box collider on the default layer) with its centre at `at`.

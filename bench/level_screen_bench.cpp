@@ -1,0 +1,53 @@
+// The cost of drawing the level screen as a player sees it: backdrop and decor, ground with
+// its specks and cap, props, the HUD, at 1080 x 1920 in software without edge smoothing, at
+// the start of a level and in the middle of its recorded solution. One iteration is one
+// whole frame into a fresh surface (text textures are made again each time, as a shot does).
+//
+//   build/bench/qm_bench_level_screen_bench --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/level_session.h"
+#include "engine/render/scene_draw.h"
+#include "platform/log.h"
+
+namespace qm {
+namespace {
+
+struct Quiet {
+  Quiet() { log::SetStderrLevel(log::Level::Error); }
+} quiet;
+
+// Map index in range(0); range(1) = 1 plays the solution for 1.5 s before measuring.
+void BM_LevelScreenFrame(benchmark::State& state) {
+  const int map = static_cast<int>(state.range(0));
+  LevelSession session(map + 1);
+  session.WaitUntilDrawAllowed();
+  if (state.range(1)) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.json", map);
+    std::string error;
+    auto stroke =
+        LoadStroke(std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" / name, error);
+    if (!stroke) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    session.Draw(*stroke);
+    session.Advance(1.5);
+  }
+  for (auto _ : state) {
+    SDL_Surface* s = render::RenderToSurface(1080, 1920, 1);
+    benchmark::DoNotOptimize(s);
+    SDL_FreeSurface(s);
+  }
+}
+BENCHMARK(BM_LevelScreenFrame)
+    ->ArgsProduct({{0, 3, 6, 7, 8, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qm
