@@ -21,15 +21,6 @@ constexpr float kDriftHalfWidth = 7.5f;
 // ground, so a gap in the ground still shows hills behind it.
 constexpr float kHorizon = -6.5f;
 
-ShapeRenderer& DecorShape(GameObject& parent, const char* name, Vec2 at, int order) {
-  GameObject& obj = CreateObject(name);
-  obj.transform().SetParent(&parent.transform(), false);
-  obj.transform().SetLocalPosition({at.x, at.y, 0});
-  auto& shape = obj.AddComponent<ShapeRenderer>();
-  shape.sortingOrder = order;
-  return shape;
-}
-
 // The part of a circle above the horizontal line y = cut (the rest would be hidden behind the
 // ground and only cost fill time), as a polygon in the circle's local space.
 std::vector<Vec2> HillTop(float radius, float cut) {
@@ -64,12 +55,12 @@ void BackgroundController::BuildDecor() {
   // The sun, high on the right, inside a soft glow.
   const Vec2 sunAt{3.0f, 6.6f};
   for (auto [r, a] : {std::pair{1.6f, 0.22f}}) {
-    auto& glow = DecorShape(decor, "Glow", sunAt, kGlowOrder);
+    auto& glow = AddShapeChild(decor, "Glow", sunAt, kGlowOrder);
     glow.SetCircle(r);
     glow.fillColor = {1, 1, 1, a};
     _sun.push_back(&glow);
   }
-  auto& sun = DecorShape(decor, "Sun", sunAt, kSunOrder);
+  auto& sun = AddShapeChild(decor, "Sun", sunAt, kSunOrder);
   sun.SetCircle(1.05f);
   sun.useGradient = true;
   _sun.push_back(&sun);
@@ -86,12 +77,12 @@ void BackgroundController::BuildDecor() {
     cloud.transform().SetParent(&decor.transform(), false);
     cloud.transform().SetLocalPosition({c.at.x, c.at.y, 0});
     cloud.transform().SetLocalScale({c.scale, c.scale, 1});
-    auto& base = DecorShape(cloud, "Base", {0, 0}, kCloudOrder);
+    auto& base = AddShapeChild(cloud, "Base", {0, 0}, kCloudOrder);
     base.SetCapsule({3.2f, 0.9f});
     _clouds.push_back(&base);
     for (auto [x, y, r] :
          {std::tuple{-0.7f, 0.35f, 0.62f}, {0.25f, 0.55f, 0.82f}, {1.0f, 0.2f, 0.5f}}) {
-      auto& puff = DecorShape(cloud, "Puff", {x, y}, kCloudOrder);
+      auto& puff = AddShapeChild(cloud, "Puff", {x, y}, kCloudOrder);
       puff.SetCircle(r);
       _clouds.push_back(&puff);
     }
@@ -105,14 +96,14 @@ void BackgroundController::BuildDecor() {
     float r;
   };
   for (const Hill& h : {Hill{{-4.4f, -2.5f}, 4.2f}, Hill{{2.8f, -3.4f}, 5.4f}}) {
-    auto& hill = DecorShape(decor, "FarHill", h.at, kFarHillOrder);
+    auto& hill = AddShapeChild(decor, "FarHill", h.at, kFarHillOrder);
     hill.SetPolygon(HillTop(h.r, kHorizon - h.at.y));
     hill.useGradient = true;
     _farHills.push_back(&hill);
   }
   for (const Hill& h :
        {Hill{{-1.2f, -4.0f}, 4.4f}, Hill{{5.4f, -2.4f}, 3.4f}, Hill{{-6.2f, -3.2f}, 3.0f}}) {
-    auto& hill = DecorShape(decor, "NearHill", h.at, kNearHillOrder);
+    auto& hill = AddShapeChild(decor, "NearHill", h.at, kNearHillOrder);
     hill.SetPolygon(HillTop(h.r, kHorizon - h.at.y));
     hill.useGradient = true;
     _nearHills.push_back(&hill);

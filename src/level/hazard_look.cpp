@@ -16,15 +16,6 @@ constexpr Color kSteelTop{0.95f, 0.96f, 0.98f, 1};
 constexpr Color kSteelBottom{0.60f, 0.63f, 0.70f, 1};
 constexpr Color kSteelLine{0.22f, 0.24f, 0.30f, 1};
 
-ShapeRenderer& Part(GameObject& parent, const char* name, Vec2 at, int order) {
-  GameObject& obj = CreateObject(name);
-  obj.transform().SetParent(&parent.transform(), false);
-  obj.transform().SetLocalPosition({at.x, at.y, 0});
-  auto& shape = obj.AddComponent<ShapeRenderer>();
-  shape.sortingOrder = order;
-  return shape;
-}
-
 }  // namespace
 
 int HazardLook::SpikeCount(float width, float spikeWidth) {
@@ -44,7 +35,7 @@ void HazardLook::Start() {
   look.transform().SetLocalScale({1 / scale.x, 1 / scale.y, 1});
   const float w = std::fabs(size.x * scale.x), h = std::fabs(size.y * scale.y);
 
-  auto& panel = Part(look, "Stripes", {0, 0}, sortingOrder);
+  auto& panel = AddShapeChild(look, "Stripes", {0, 0}, sortingOrder);
   panel.SetBox({w, h}, std::min(0.1f, h / 4));
   panel.fillColor = kYellow;
   panel.pattern = ShapePattern::HazardStripes;
@@ -54,7 +45,7 @@ void HazardLook::Start() {
   panel.outlineColor = kStripe;
 
   // A darker lip along the top, the spikes stand on it.
-  auto& lip = Part(look, "Lip", {0, h / 2 - 0.04f}, sortingOrder + 1);
+  auto& lip = AddShapeChild(look, "Lip", {0, h / 2 - 0.04f}, sortingOrder + 1);
   lip.SetBox({w + 0.06f, 0.12f}, 0.05f);
   lip.fillColor = {0.28f, 0.29f, 0.34f, 1};
 
@@ -67,7 +58,7 @@ void HazardLook::Start() {
     teeth.push_back({x0 + step / 2, spikeHeight});
     teeth.push_back({x0 + step, 0});
   }
-  auto& spikes = Part(look, "Spikes", {0, h / 2 + 0.02f}, sortingOrder + 1);
+  auto& spikes = AddShapeChild(look, "Spikes", {0, h / 2 + 0.02f}, sortingOrder + 1);
   spikes.SetPolygon(teeth);
   spikes.useGradient = true;
   spikes.topColor = kSteelTop;

@@ -318,6 +318,11 @@ class ParticleEffect final : public Renderer {
   std::vector<Particle> particles_;
 };
 
+/// Creates a child object of `parent` at local position `at` that carries a ShapeRenderer
+/// drawn at `sortingOrder` (decor and figures are built from such parts).
+ShapeRenderer& AddShapeChild(GameObject& parent, const std::string& name, Vec2 at,
+                             int sortingOrder);
+
 /// Renders the current scene from Camera::Main() into a PNG file of the given size (world
 /// renderers, then the UI), smoothing edges by drawing at twice the size. Returns false and
 /// logs the reason (with the file) when it cannot.

@@ -157,4 +157,14 @@ Bounds ShapeRenderer::bounds() const {
   return PointBounds(place.Apply(offset_));
 }
 
+ShapeRenderer& AddShapeChild(GameObject& parent, const std::string& name, Vec2 at,
+                             int sortingOrder) {
+  GameObject& obj = CreateObject(name);
+  obj.transform().SetParent(&parent.transform(), false);
+  obj.transform().SetLocalPosition({at.x, at.y, 0});
+  auto& shape = obj.AddComponent<ShapeRenderer>();
+  shape.sortingOrder = sortingOrder;
+  return shape;
+}
+
 }  // namespace qm

@@ -1,4 +1,4 @@
-// The quillmarsh binary's command line: version, help, and `prefs list|get|set`.
+// The quillmarsh binary's command line: version, help, `prefs list|get|set`, `sim` and `shot`.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -203,6 +203,58 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"set_without_value", {"prefs", "set", "k"}, "VALUE"},
         UsageCase{"set_extra_argument", {"prefs", "set", "k", "1", "2"}, "2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// `sim` and `shot` share the binary-running fixture.
+using PlayCommandTest = PrefsCommandTest;
+
+const fs::path kSolution00 = fs::path(QM_SOURCE_DIR) / "assets" / "solutions" / "00.json";
+
+TEST_F(PlayCommandTest, SimPrintsTheOutcomeAndLeavesThePlayersDataAlone) {
+  const RunResult r = Run({"sim", "--level", "1", "--stroke", kSolution00.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* part : {"\"outcome\":\"win\"", "\"map\":\"Models/Maps_New/00\"", "\"level\":1",
+                           "\"points\":", "\"seconds\":", "\"car\":"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << " missing from " << r.out;
+  EXPECT_FALSE(fs::exists(Xdg() / "quillmarsh" / "progress.db"))
+      << "a tool run without --data-dir must not write the player's progress";
+}
+
+TEST_F(PlayCommandTest, SimAndShotRefuseBadInputWithStatusTwo) {
+  const fs::path garbage = dir_.path() / "garbage.json";
+  std::ofstream(garbage) << "{\"points\": [[1, 2], [3]]}";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"sim", "--level", "1", "--stroke", (dir_.path() / "missing.json").string()},
+       "missing.json"},
+      {{"sim", "--level", "1", "--stroke", garbage.string()}, "points[1]"},
+      {{"sim", "--level", "0", "--stroke", kSolution00.string()}, "level"},
+      {{"shot", "--level", "1", "--stroke", garbage.string(), "--out", "x.png"}, "points[1]"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[2] << " " << c.args.back();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(PlayCommandTest, ShotWritesAPicture) {
+  const fs::path png = dir_.path() / "shots" / "level1.png";
+  const RunResult r = Run({"shot", "--level", "1", "--stroke", kSolution00.string(), "--at", "0.5",
+                           "--out", png.string(), "--width", "216", "--height", "384"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string bytes = Slurp(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
 
 }  // namespace
 }  // namespace qm
