@@ -6,8 +6,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 echo "== style (clang-format)"
-mapfile -t sources < <(git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'tests/*.h' \
-  'tests/*.cpp' 'bench/*.cpp' 'tools/*.cpp' | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t sources < <(git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'tests/*.h' \
+    'tests/*.cpp' 'bench/*.cpp' 'tools/*.cpp' | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+else
+  mapfile -t sources < <(find src tests bench tools -name '*.h' -o -name '*.cpp' | sort)
+fi
 clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== build"

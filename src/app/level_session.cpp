@@ -108,12 +108,18 @@ LevelSession::~LevelSession() {
 }
 
 void LevelSession::TrackCar() {
-  for (GameObject* o : AllObjects()) {
-    if (o->CompareTag("Player") && o->GetComponent<Car>()) {
-      lastCarPosition_ = o->transform().position().xy();
-      carAlive_ = !o->IsDestroyPending();
-      return;
-    }
+  // The car is looked up again only when the one found before is gone (a rebuilt level).
+  if (car_ == nullptr) {
+    for (GameObject* o : AllObjects())
+      if (o->CompareTag("Player") && o->GetComponent<Car>()) {
+        car_ = o;
+        break;
+      }
+  }
+  if (GameObject* car = car_.get()) {
+    lastCarPosition_ = car->transform().position().xy();
+    carAlive_ = !car->IsDestroyPending();
+    return;
   }
   carAlive_ = false;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "platform/math.h"
+#include "platform/scene.h"
 
 namespace qm {
 
@@ -65,6 +66,7 @@ class LevelSession {
   std::unique_ptr<Runtime> runtime_;
   int level_;
   int acceptedPoints_ = 0;
+  Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;
 };

@@ -150,7 +150,8 @@ void BackgroundController::ChangeBackgroundRandom() {
 
 void BackgroundController::LateUpdate() {
   ShapeRenderer* image = _backgroundImage.get();
-  Camera* cam = Camera::Main();
+  if (_camera == nullptr) _camera = Camera::Main();  // found once: a search walks every object
+  Camera* cam = _camera.get();
   if (!image || !cam) return;
   Bounds view = cam->ViewBounds();
   image->transform().SetPosition({view.Center().x, view.Center().y, 0});

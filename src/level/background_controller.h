@@ -46,6 +46,7 @@ class BackgroundController : public Component {
   void BuildDecor();
   void ApplyPicture();
   int _shown = -1;
+  Ref<Camera> _camera;
   // The decor's root (a child of the backdrop's object) and its parts, tinted per picture.
   Ref<GameObject> _decor;
   std::vector<Ref<ShapeRenderer>> _sun, _farHills, _nearHills, _clouds;

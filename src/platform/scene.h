@@ -3,7 +3,7 @@
 //
 // Hook order within one frame (see engine/core/runtime.cpp):
 //   1. the clock advances (scaled and real time)
-//   2. Start() of every component that has not started yet, in creation order
+//   2. Start() of every component that has not started yet, in the order they were enabled
 //   3. zero or more fixed steps: FixedUpdate(), then the physics step, then the contact and
 //      trigger hooks gathered during it (so a hook may destroy objects safely)
 //   4. Update()
@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
@@ -114,6 +115,9 @@ class Transform {
 };
 
 /// Base of all behaviour. Every hook does nothing by default.
+/// Bits of the per-frame phases a component takes part in.
+constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4;
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -159,6 +163,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
+  uint8_t phases_ = 0;            // kUpdatePhase | kLatePhase | kFixedPhase it overrides
 };
 
 class GameObject final : public Object {
@@ -186,7 +191,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c));
+    Attach(std::move(c), PhasesOf<T>());
     return ref;
   }
   template <class T>
@@ -229,7 +234,17 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
-  void Attach(std::unique_ptr<Component> c);
+  // The per-frame hooks a type overrides: only those components are visited in a phase
+  // (most parts of a scene, renderers for instance, have none).
+  template <class T>
+  static constexpr uint8_t PhasesOf() {
+    uint8_t phases = 0;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= kUpdatePhase;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= kLatePhase;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= kFixedPhase;
+    return phases;
+  }
+  void Attach(std::unique_ptr<Component> c, uint8_t phases);
   friend class SceneRuntime;
   friend class Transform;
   std::string name_;

@@ -24,8 +24,9 @@ void GameObject::SetActive(bool active) {
   CurrentScenes().OnActiveChanged(*this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, uint8_t phases) {
   c->owner_ = this;
+  c->phases_ = phases;
   Component& ref = *c;
   components_.push_back(std::move(c));
   CurrentScenes().OnAttached(ref);

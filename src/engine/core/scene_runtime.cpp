@@ -46,7 +46,8 @@ void SceneRuntime::CollectSubtree(GameObject& obj, std::vector<GameObject*>& out
 }
 
 void SceneRuntime::OnAttached(Component& c) {
-  components_.push_back(&c);
+  for (int phase = 0; phase < 3; ++phase)
+    if (c.phases_ & (1 << phase)) phaseLists_[phase].push_back(&c);
   if (constructionDepth_ > 0) {
     pendingAwake_.push_back(&c);
     return;
@@ -74,6 +75,7 @@ void SceneRuntime::SyncEnabledState(Component& c) {
   bool shouldBeEnabled = c.enabled_ && c.owner_->activeInHierarchy() && !c.IsDestroyPending();
   if (shouldBeEnabled && !c.enabledNotified_) {
     c.enabledNotified_ = true;
+    if (!c.started_) pendingStart_.emplace_back(&c);
     c.OnEnable();
   } else if (!shouldBeEnabled && c.enabledNotified_) {
     c.enabledNotified_ = false;
@@ -120,11 +122,7 @@ void SceneRuntime::DestroyNow(Component& c) {
   if (c.awoken_) c.OnDestroy();
   CancelSequencesOf(c);
   c.MarkDestroyed();
-  auto it = std::find(components_.begin(), components_.end(), &c);
-  if (it != components_.end()) {
-    *it = nullptr;
-    componentsHaveHoles_ = true;
-  }
+  Unlist(c);
   GameObject* owner = c.owner_;
   auto& list = owner->components_;
   for (auto i = list.begin(); i != list.end(); ++i) {
@@ -171,11 +169,7 @@ void SceneRuntime::DestroyNow(GameObject& obj) {
     for (auto& c : o->components_) {
       CancelSequencesOf(*c);
       c->MarkDestroyed();
-      auto found = std::find(components_.begin(), components_.end(), c.get());
-      if (found != components_.end()) {
-        *found = nullptr;
-        componentsHaveHoles_ = true;
-      }
+      Unlist(*c);
     }
     o->MarkDestroyed();
   }
@@ -214,10 +208,10 @@ void SceneRuntime::ProcessDestroyQueue() {
         DestroyNow(*c);
     }
   }
-  if (componentsHaveHoles_) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                      components_.end());
-    componentsHaveHoles_ = false;
+  if (phaseListsHaveHoles_) {
+    for (auto& list : phaseLists_)
+      list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    phaseListsHaveHoles_ = false;
   }
   CompactSequences();
 }
@@ -233,33 +227,51 @@ void SceneRuntime::AdvanceClock(double realSeconds) {
   ++clock.frame;
 }
 
+void SceneRuntime::Unlist(Component& c) {
+  for (int phase = 0; phase < 3; ++phase) {
+    if (!(c.phases_ & (1 << phase))) continue;
+    auto& list = phaseLists_[phase];
+    auto it = std::find(list.begin(), list.end(), &c);
+    if (it != list.end()) {
+      *it = nullptr;
+      phaseListsHaveHoles_ = true;
+    }
+  }
+}
+
 template <class Fn>
-void SceneRuntime::ForEachLiveComponent(Fn&& fn) {
-  const size_t count = components_.size();  // components added during the phase wait
-  for (size_t i = 0; i < count && i < components_.size(); ++i) {
-    Component* c = components_[i];
+void SceneRuntime::ForEachLiveComponent(std::vector<Component*>& list, Fn&& fn) {
+  const size_t count = list.size();  // components added during the phase wait
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c || !c->started_ || !c->enabledNotified_ || c->IsDestroyed()) continue;
     fn(*c);
   }
 }
 
 void SceneRuntime::RunPendingStarts() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || c->started_ || !c->enabledNotified_ || c->IsDestroyed()) continue;
-    c->started_ = true;
-    c->Start();
+  // Only components enabled since the last pass are looked at; a Start that enables more
+  // components gets them started in the same pass.
+  while (!pendingStart_.empty()) {
+    std::vector<Ref<Component>> batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.get();
+      if (!c || c->started_ || !c->enabledNotified_) continue;
+      c->started_ = true;
+      c->Start();
+    }
   }
 }
 
 void SceneRuntime::RunFixedUpdates() {
-  ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+  ForEachLiveComponent(phaseLists_[2], [](Component& c) { c.FixedUpdate(); });
 }
 void SceneRuntime::RunUpdates() {
-  ForEachLiveComponent([](Component& c) { c.Update(); });
+  ForEachLiveComponent(phaseLists_[0], [](Component& c) { c.Update(); });
 }
 void SceneRuntime::RunLateUpdates() {
-  ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
+  ForEachLiveComponent(phaseLists_[1], [](Component& c) { c.LateUpdate(); });
 }
 
 // --- sequences --------------------------------------------------------------------------

@@ -86,14 +86,18 @@ class SceneRuntime {
   void SyncSubtree(GameObject& obj);
   void CollectSubtree(GameObject& obj, std::vector<GameObject*>& out);
   template <class Fn>
-  void ForEachLiveComponent(Fn&& fn);
+  void ForEachLiveComponent(std::vector<Component*>& list, Fn&& fn);
 
   Runtime& runtime_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; null where destroyed
-  bool componentsHaveHoles_ = false;
+  // Components that override a per-frame hook, one list per phase (update, late update,
+  // fixed update), in creation order; null where destroyed until the end of the frame.
+  std::vector<Component*> phaseLists_[3];
+  bool phaseListsHaveHoles_ = false;
+  void Unlist(Component& c);
   std::vector<std::pair<Object*, std::weak_ptr<bool>>> destroyQueue_;
   std::vector<Component*> pendingAwake_;
+  std::vector<Ref<Component>> pendingStart_;  // enabled, not yet started, in enabling order
   int constructionDepth_ = 0;
 
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
