@@ -2,6 +2,8 @@
 // its specks and cap, props, the HUD, at 1080 x 1920 in software without edge smoothing, at
 // the start of a level and in the middle of its recorded solution. One iteration is one
 // whole frame into a fresh surface (text textures are made again each time, as a shot does).
+// The window variant draws frame after frame into one software renderer that keeps its text
+// textures, as the render stage does in a window.
 //
 //   build/bench/qm_bench_level_screen_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
@@ -12,6 +14,7 @@
 
 #include "app/level_session.h"
 #include "engine/render/scene_draw.h"
+#include "engine/render/text.h"
 #include "platform/log.h"
 
 namespace qm {
@@ -22,9 +25,8 @@ struct Quiet {
 } quiet;
 
 // Map index in range(0); range(1) = 1 plays the solution for 1.5 s before measuring.
-void BM_LevelScreenFrame(benchmark::State& state) {
+bool StartLevel(benchmark::State& state, LevelSession& session) {
   const int map = static_cast<int>(state.range(0));
-  LevelSession session(map + 1);
   session.WaitUntilDrawAllowed();
   if (state.range(1)) {
     char name[16];
@@ -34,11 +36,17 @@ void BM_LevelScreenFrame(benchmark::State& state) {
         LoadStroke(std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" / name, error);
     if (!stroke) {
       state.SkipWithError(error.c_str());
-      return;
+      return false;
     }
     session.Draw(*stroke);
     session.Advance(1.5);
   }
+  return true;
+}
+
+void BM_LevelScreenFrame(benchmark::State& state) {
+  LevelSession session(static_cast<int>(state.range(0)) + 1);
+  if (!StartLevel(state, session)) return;
   for (auto _ : state) {
     SDL_Surface* s = render::RenderToSurface(1080, 1920, 1);
     benchmark::DoNotOptimize(s);
@@ -46,6 +54,34 @@ void BM_LevelScreenFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelScreenFrame)
+    ->ArgsProduct({{0, 3, 6, 7, 8, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LevelScreenWindowFrame(benchmark::State& state) {
+  LevelSession session(static_cast<int>(state.range(0)) + 1);
+  if (!StartLevel(state, session)) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_XRGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(SDL_GetError());
+    SDL_FreeSurface(surface);
+    return;
+  }
+  {
+    render::TextCache text(renderer);
+    for (auto _ : state) {
+      render::Canvas canvas(renderer, 1080, 1920, &text);
+      render::DrawFrame(canvas);
+      canvas.Flush();
+      SDL_RenderFlush(renderer);
+      text.Sweep();
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_LevelScreenWindowFrame)
     ->ArgsProduct({{0, 3, 6, 7, 8, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 

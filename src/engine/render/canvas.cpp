@@ -11,6 +11,209 @@ namespace {
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
+
+// SDL's software rasteriser visits every pixel of a triangle's bounding box, and one whose
+// corners differ in colour costs several divisions per pixel. Triangles taller than a band
+// (the sky, the hills, the ground reaching far off screen, long slivers of concave outlines)
+// are therefore cut into horizontal bands of kBand rows on a grid fixed to the target. A band
+// piece whose colour varies by less than a step is drawn in one colour (a gentle vertical
+// gradient changes by less than that over a band; steeper ones get thinner bands), and an opaque
+// one-colour piece that spans its band is filled as a rectangle with only its slanted ends left as
+// triangles. Cut points are computed from the original edges in a fixed order, so neighbouring
+// pieces and triangles meet exactly.
+constexpr float kBand = 16;
+constexpr float kMinBand = 2;       // steep gradients get thinner bands, down to this
+constexpr int kMinRect = 32;        // narrower runs are not worth a rectangle
+constexpr float kColorStep = 1.5f;  // colour spread (0-255) still drawn as one colour
+constexpr int kMaxCorners = 12;
+
+struct Corner {
+  float p[2];  // x, y
+  float c[4];  // r, g, b, a in 0..255
+};
+
+Corner CornerOf(const CanvasVertex& v) {
+  return {{v.x, v.y},
+          {static_cast<float>(v.color.r), static_cast<float>(v.color.g),
+           static_cast<float>(v.color.b), static_cast<float>(v.color.a)}};
+}
+
+bool SameColor(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+
+struct Piece {
+  int n = 0;
+  Corner c[kMaxCorners];
+  // Edge k runs from c[k] to c[k + 1]; it lies on the triangle's edge from[k] -> to[k], or
+  // on a cut line when from[k] < 0.
+  int8_t from[kMaxCorners], to[kMaxCorners];
+  void Push(const Corner& corner, int8_t a, int8_t b) {
+    if (n == kMaxCorners) return;
+    c[n] = corner;
+    from[n] = a;
+    to[n] = b;
+    ++n;
+  }
+};
+
+class Cutter {
+ public:
+  Cutter(std::vector<CanvasVertex>& vertices, std::vector<int>& indices,
+         std::vector<CanvasFill>& fills, bool opaque, int width, int height)
+      : vertices_(vertices),
+        indices_(indices),
+        fills_(fills),
+        opaque_(opaque),
+        width_(static_cast<float>(width)),
+        height_(static_cast<float>(height)) {}
+
+  void Triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c) {
+    const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    if (maxX < 0 || maxY < 0 || minX > width_ || minY > height_) return;  // off the target
+    const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const float det = ux * vy - vx * uy;
+    if (det == 0) return;  // no area
+    const bool uniform = SameColor(a.color, b.color) && SameColor(b.color, c.color);
+    float band = kBand;
+    if (!uniform) {
+      // Bands thin enough that the colour changes by less than a step down each one.
+      const Corner ca = CornerOf(a), cb = CornerOf(b), cc = CornerOf(c);
+      float slope = 0;
+      for (int i = 0; i < 4; ++i)
+        slope =
+            std::max(slope, std::fabs((ux * (cc.c[i] - ca.c[i]) - vx * (cb.c[i] - ca.c[i])) / det));
+      while (band > kMinBand && band * slope > kColorStep) band *= 0.5f;
+    }
+    // A triangle inside one band goes as it is. Every other one is cut on the same grid of
+    // bands, so a shared edge is cut at the same points on both sides and no crack opens.
+    if (std::floor(minY / band) * band + band >= maxY) {
+      const int base = static_cast<int>(vertices_.size());
+      vertices_.insert(vertices_.end(), {a, b, c});
+      indices_.insert(indices_.end(), {base, base + 1, base + 2});
+      return;
+    }
+    tri_[0] = CornerOf(a);
+    tri_[1] = CornerOf(b);
+    tri_[2] = CornerOf(c);
+    Piece whole;
+    whole.Push(tri_[0], 0, 1);
+    whole.Push(tri_[1], 1, 2);
+    whole.Push(tri_[2], 2, 0);
+    // Pieces are not clipped at the sides: SDL clips their boxes to the target anyway, and a
+    // side cut would split an edge shared with an uncut neighbour (a one-pixel seam).
+    const float top = std::max(minY, 0.0f), bottom = std::min(maxY, height_);
+    for (float y0 = std::floor(top / band) * band; y0 < bottom; y0 += band) {
+      const float y1 = std::min(y0 + band, height_);
+      Piece slice = y0 > minY ? Clip(whole, 1, y0, true) : whole;
+      if (y1 < maxY) slice = Clip(slice, 1, y1, false);
+      Band(slice, y0, y1);
+    }
+  }
+
+ private:
+  // Where edge k of `in` crosses the line coordinate[axis] = value.
+  Corner Cross(const Piece& in, int k, int axis, float value) const {
+    Corner a = in.from[k] >= 0 ? tri_[in.from[k]] : in.c[k];
+    Corner b = in.from[k] >= 0 ? tri_[in.to[k]] : in.c[(k + 1) % in.n];
+    if (b.p[0] < a.p[0] || (b.p[0] == a.p[0] && b.p[1] < a.p[1])) std::swap(a, b);
+    const float d = b.p[axis] - a.p[axis];
+    const float t = d != 0 ? (value - a.p[axis]) / d : 0;
+    Corner out;
+    for (int i = 0; i < 2; ++i) out.p[i] = a.p[i] + (b.p[i] - a.p[i]) * t;
+    for (int i = 0; i < 4; ++i) out.c[i] = a.c[i] + (b.c[i] - a.c[i]) * t;
+    out.p[axis] = value;
+    return out;
+  }
+
+  // The part of `in` where coordinate[axis] >= value (keepAbove) or <= value.
+  Piece Clip(const Piece& in, int axis, float value, bool keepAbove) const {
+    Piece out;
+    auto inside = [&](const Corner& c) {
+      return keepAbove ? c.p[axis] >= value : c.p[axis] <= value;
+    };
+    for (int k = 0; k < in.n; ++k) {
+      const Corner& p = in.c[k];
+      const Corner& q = in.c[(k + 1) % in.n];
+      const bool inP = inside(p), inQ = inside(q);
+      if (inP) out.Push(p, in.from[k], in.to[k]);
+      if (inP != inQ) {
+        if (inP)
+          out.Push(Cross(in, k, axis, value), -1, -1);
+        else
+          out.Push(Cross(in, k, axis, value), in.from[k], in.to[k]);
+      }
+    }
+    return out;
+  }
+
+  void Band(const Piece& piece, float y0, float y1) {
+    if (piece.n < 3) return;
+    float lo[4], hi[4];
+    for (int i = 0; i < 4; ++i) lo[i] = hi[i] = piece.c[0].c[i];
+    for (int k = 1; k < piece.n; ++k)
+      for (int i = 0; i < 4; ++i)
+        lo[i] = std::min(lo[i], piece.c[k].c[i]), hi[i] = std::max(hi[i], piece.c[k].c[i]);
+    bool uniform = true;
+    for (int i = 0; i < 4; ++i) uniform = uniform && hi[i] - lo[i] <= kColorStep;
+    SDL_Color color{};
+    if (uniform) {
+      float sum[4] = {0, 0, 0, 0};
+      for (int k = 0; k < piece.n; ++k)
+        for (int i = 0; i < 4; ++i) sum[i] += piece.c[k].c[i];
+      const float inv = 1.0f / static_cast<float>(piece.n);
+      color = {Byte(sum[0] * inv), Byte(sum[1] * inv), Byte(sum[2] * inv), Byte(sum[3] * inv)};
+    }
+    if (uniform && opaque_) {
+      // The widest run of whole columns inside the piece on every row of the band: the left
+      // side of a convex piece is furthest right at the band's top or bottom, and so on.
+      float topL = INFINITY, topR = -INFINITY, botL = INFINITY, botR = -INFINITY;
+      for (int k = 0; k < piece.n; ++k) {
+        const float x = piece.c[k].p[0], y = piece.c[k].p[1];
+        if (y == y0) topL = std::min(topL, x), topR = std::max(topR, x);
+        if (y == y1) botL = std::min(botL, x), botR = std::max(botR, x);
+      }
+      if (topL <= topR && botL <= botR) {
+        const float left = std::ceil(std::max(topL, botL));
+        const float right = std::floor(std::min(topR, botR));
+        if (right - left >= kMinRect) {
+          fills_.push_back({static_cast<int>(left), static_cast<int>(y0), static_cast<int>(right),
+                            static_cast<int>(y1), color, indices_.size()});
+          // The ends overlap the rectangle by a column: SDL's rectangle and triangle edges
+          // do not meet exactly, and overdrawing an opaque colour changes nothing.
+          Fan(Clip(piece, 0, left + 1, false), true, color);
+          Fan(Clip(piece, 0, right - 1, true), true, color);
+          return;
+        }
+      }
+    }
+    Fan(piece, uniform, color);
+  }
+
+  void Fan(const Piece& piece, bool uniform, SDL_Color color) {
+    if (piece.n < 3) return;
+    const int base = static_cast<int>(vertices_.size());
+    for (int k = 0; k < piece.n; ++k) {
+      const Corner& c = piece.c[k];
+      vertices_.push_back(
+          {c.p[0], c.p[1],
+           uniform ? color : SDL_Color{Byte(c.c[0]), Byte(c.c[1]), Byte(c.c[2]), Byte(c.c[3])}});
+    }
+    for (int k = 1; k + 1 < piece.n; ++k)
+      indices_.insert(indices_.end(), {base, base + k, base + k + 1});
+  }
+
+  std::vector<CanvasVertex>& vertices_;
+  std::vector<int>& indices_;
+  std::vector<CanvasFill>& fills_;
+  bool opaque_;
+  float width_, height_;
+  Corner tri_[3];
+};
+
 }  // namespace
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -78,22 +281,43 @@ void Canvas::DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color mo
   if (failed != 0) log::Warning(std::string("render: drawing a texture failed: ") + SDL_GetError());
 }
 
+void Canvas::SendPieces(size_t from, size_t to) {
+  if (to <= from) return;
+  if (SDL_RenderGeometryRaw(renderer_, nullptr, &outVertices_[0].x, sizeof(Vertex),
+                            &outVertices_[0].color, sizeof(Vertex), nullptr, 0,
+                            static_cast<int>(outVertices_.size()), outIndices_.data() + from,
+                            static_cast<int>(to - from), sizeof(int)) != 0)
+    log::Warning(std::string("render: drawing ") + std::to_string((to - from) / 3) +
+                 " triangles failed: " + SDL_GetError());
+}
+
 void Canvas::Flush() {
   if (indices_.empty()) {
     vertices_.clear();
     return;
   }
-  const int count = static_cast<int>(vertices_.size());
-  if (renderer_)
-    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  if (renderer_ &&
-      SDL_RenderGeometryRaw(renderer_, nullptr, &vertices_[0].x, sizeof(Vertex),
-                            &vertices_[0].color, sizeof(Vertex), nullptr, 0, count, indices_.data(),
-                            static_cast<int>(indices_.size()), 4) != 0)
-    log::Warning(std::string("render: drawing ") + std::to_string(indices_.size() / 3) +
-                 " triangles failed: " + SDL_GetError());
-  if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   trianglesDrawn_ += indices_.size() / 3;
+  if (renderer_) {
+    outVertices_.clear();
+    outIndices_.clear();
+    fills_.clear();
+    Cutter cutter{outVertices_, outIndices_, fills_, batchOpaque_, width_, height_};
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3)
+      cutter.Triangle(vertices_[indices_[i]], vertices_[indices_[i + 1]],
+                      vertices_[indices_[i + 2]]);
+    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    size_t from = 0;
+    for (const CanvasFill& f : fills_) {
+      SendPieces(from, f.before);
+      from = f.before;
+      SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
+      const SDL_Rect rect{f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0};
+      if (SDL_RenderFillRect(renderer_, &rect) != 0)
+        log::Warning(std::string("render: filling a rectangle failed: ") + SDL_GetError());
+    }
+    SendPieces(from, outIndices_.size());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
   vertices_.clear();
   indices_.clear();
 }

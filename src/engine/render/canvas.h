@@ -26,6 +26,19 @@ inline Color Lerp(Color a, Color b, float t) {
           a.a + (b.a - a.a) * t};
 }
 
+/// A batched point in target pixels.
+struct CanvasVertex {
+  float x, y;
+  SDL_Color color;
+};
+
+/// A rectangle of whole pixels filled in one colour, drawn before the piece index `before`.
+struct CanvasFill {
+  int x0, y0, x1, y1;
+  SDL_Color color;
+  size_t before;
+};
+
 class Canvas {
  public:
   /// Draws into `renderer`, whose target is width x height pixels. `text` may be null (no
@@ -69,11 +82,9 @@ class Canvas {
   size_t trianglesDrawn() const { return trianglesDrawn_; }
 
  private:
-  struct Vertex {
-    float x, y;
-    SDL_Color color;
-  };
+  using Vertex = CanvasVertex;
   void Begin(bool opaque);
+  void SendPieces(size_t from, size_t to);
   SDL_Renderer* renderer_;
   int width_, height_;
   bool batchOpaque_ = true;
@@ -81,6 +92,10 @@ class Canvas {
   Affine view_;
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
+  // What goes to SDL: the pieces of the batch, kept between frames to avoid allocations.
+  std::vector<Vertex> outVertices_;
+  std::vector<int> outIndices_;
+  std::vector<CanvasFill> fills_;
   size_t trianglesDrawn_ = 0;
 };
 

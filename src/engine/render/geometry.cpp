@@ -87,6 +87,37 @@ float TrianglesArea(const std::vector<Vec2>& points, const std::vector<uint32_t>
   return static_cast<float>(sum);
 }
 
+namespace {
+// A strictly convex ring (every corner turns left) is cut into a strip that zig-zags down
+// from its highest point, always taking the higher of the two next points. Its triangles lie
+// across the shape like rungs of a ladder instead of thin wedges from one corner, which the
+// software rasteriser (it visits each triangle's whole bounding box) fills far faster.
+bool StripConvex(const std::vector<Vec2>& polygon, const std::vector<uint32_t>& ring,
+                 std::vector<uint32_t>& out) {
+  const size_t m = ring.size();
+  for (size_t k = 0; k < m; ++k)
+    if (!IsConvexCorner(polygon[ring[(k + m - 1) % m]], polygon[ring[k]],
+                        polygon[ring[(k + 1) % m]]))
+      return false;
+  size_t top = 0;
+  for (size_t k = 1; k < m; ++k)
+    if (polygon[ring[k]].y > polygon[ring[top]].y) top = k;
+  size_t lo = (top + 1) % m, hi = (top + m - 1) % m;
+  out.insert(out.end(), {ring[hi], ring[top], ring[lo]});
+  for (size_t made = 1; made + 2 < m; ++made) {
+    const size_t nextLo = (lo + 1) % m, nextHi = (hi + m - 1) % m;
+    if (polygon[ring[nextLo]].y >= polygon[ring[nextHi]].y) {
+      out.insert(out.end(), {ring[hi], ring[lo], ring[nextLo]});
+      lo = nextLo;
+    } else {
+      out.insert(out.end(), {ring[nextHi], ring[hi], ring[lo]});
+      hi = nextHi;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 std::vector<uint32_t> Triangulate(const std::vector<Vec2>& polygon) {
   std::vector<uint32_t> out;
   if (polygon.size() < 3) return out;
@@ -94,6 +125,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Vec2>& polygon) {
   for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint32_t>(i);
   if (SignedArea(polygon) < 0) std::reverse(ring.begin(), ring.end());
   out.reserve((polygon.size() - 2) * 3);
+  if (StripConvex(polygon, ring, out)) return out;
 
   size_t cursor = 0;
   size_t sinceLastEar = 0;

@@ -74,13 +74,8 @@ void ShapeRenderer::BuildMesh() const {
   edge_ = Outline();
   fill_ = edge_;
   fillIndices_.clear();
-  if (kind_ == ShapeKind::Polygon) {
-    fillIndices_ = render::Triangulate(fill_);
-  } else {
-    // Boxes, capsules and circles are convex: a fan from the first edge point covers them.
-    for (uint32_t i = 1; i + 1 < fill_.size(); ++i)
-      fillIndices_.insert(fillIndices_.end(), {0, i, i + 1});
-  }
+  // Boxes, capsules and circles are convex and get the strip Triangulate makes for them.
+  fillIndices_ = render::Triangulate(fill_);
   fillMinY_ = INFINITY;
   fillMaxY_ = -INFINITY;
   for (Vec2 p : fill_) fillMinY_ = std::min(fillMinY_, p.y), fillMaxY_ = std::max(fillMaxY_, p.y);

@@ -57,8 +57,7 @@ struct UiPass {
     const Vec2 size{rect.size.x * fill, rect.size.y};
     const Vec2 center{rect.center.x - rect.size.x * 0.5f + size.x * 0.5f, rect.center.y};
     std::vector<Vec2> edge = RoundedBoxEdge(center, size, image.cornerRadius);
-    std::vector<uint32_t> indices;
-    for (uint32_t i = 1; i + 1 < edge.size(); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    const std::vector<uint32_t> indices = Triangulate(edge);
     Color c = image.color;
     c.a *= alpha;
     canvas.AddMesh(canvasToTarget * place, edge, indices, c);
