@@ -28,12 +28,6 @@ struct Quiet {
   Quiet() { log::SetStderrLevel(log::Level::Error); }
 } quiet;
 
-std::filesystem::path SolutionFile(int map) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%02d.json", map);
-  return std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" / name;
-}
-
 // One whole attempt of map N with its recorded solution: game seconds per wall second.
 void BM_WholeAttempt(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));

@@ -12,9 +12,7 @@
 
 namespace qm {
 
-float Car::MassForTag(const std::string& tag) {
-  return (tag == "Player" || tag == "GreenCar") ? 1.0f : 2.0f;
-}
+float Car::MassForTag(const std::string& tag) { return IsPlayersCarTag(tag) ? 1.0f : 2.0f; }
 
 float Car::Tilt(float degrees) {
   float t = std::fmod(degrees, 360.0f);
@@ -121,7 +119,7 @@ void Car::ExplosionCar() {
   if (SFXManager* sfx = SFXManager::Instance())
     sfx->PlaySound(Config::SOUND_INDEX::EXPLOSION, 1.0f);
   const std::string& tag = gameObject().tag();
-  if ((tag == "Player" || tag == "GreenCar") && gc) gc->DelayToResetGame();
+  if (IsPlayersCarTag(tag) && gc) gc->DelayToResetGame();
   Destroy(gameObject());
 }
 

@@ -2,6 +2,7 @@
 // Drives every car of a level. A car waits frozen until the level starts, then drives on its
 // motorised wheel. It explodes when it rolls over, enters a death zone, is hit by a bullet or
 // touches a saw; hitting the person stops it dead.
+#include <string_view>
 #include <vector>
 
 #include "platform/physics.h"
@@ -23,6 +24,10 @@ class Car : public Component {
   float _acceleration = 15;
   JointMotor _joinMotor{0, 0};
 
+  /// The player's car and the second car: their loss loses the attempt.
+  static bool IsPlayersCarTag(std::string_view tag) { return tag == "Player" || tag == "GreenCar"; }
+  /// Any car: the player's, the second car and bot cars.
+  static bool IsCarTag(std::string_view tag) { return IsPlayersCarTag(tag) || tag == "BotCar"; }
   /// Body mass of a car by its tag: the player's and the second car weigh 1, bots 2.
   static float MassForTag(const std::string& tag);
   /// Tilt in (-180, 180] of a rotation in degrees.

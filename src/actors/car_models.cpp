@@ -39,12 +39,21 @@ GameObject& Child(GameObject& parent, const std::string& name, Vec2 at) {
   return obj;
 }
 
-ShapeRenderer& Shape(GameObject& obj, int order) {
-  auto& s = obj.AddComponent<ShapeRenderer>();
-  s.sortingOrder = order;
+// Car art is outlined in the same dark ink throughout.
+ShapeRenderer& Outlined(ShapeRenderer& s) {
   s.outlineWidth = 0.09f;
   s.outlineColor = Hex(0x1d1b2a);
   return s;
+}
+
+ShapeRenderer& Shape(GameObject& obj, int order) {
+  auto& s = obj.AddComponent<ShapeRenderer>();
+  s.sortingOrder = order;
+  return Outlined(s);
+}
+
+ShapeRenderer& Part(GameObject& parent, const char* name, Vec2 at, int order) {
+  return Outlined(AddShapeChild(parent, name, at, order));
 }
 
 void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, WheelJoint& joint) {
@@ -58,13 +67,11 @@ void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, Whe
   ShapeRenderer& tire = Shape(wheel, 12);
   tire.SetCircle(kWheelRadius);
   tire.fillColor = Hex(0x2b2d42);
-  GameObject& hub = Child(wheel, "Hub", {0, 0});
-  ShapeRenderer& hubShape = Shape(hub, 13);
+  ShapeRenderer& hubShape = Part(wheel, "Hub", {0, 0}, 13);
   hubShape.SetCircle(kWheelRadius * 0.48f);
   hubShape.fillColor = Hex(0xd9dde8);
   hubShape.outlineWidth = 0.05f;
-  GameObject& spoke = Child(wheel, "Spoke", {0, 0});
-  ShapeRenderer& spokeShape = Shape(spoke, 14);
+  ShapeRenderer& spokeShape = Part(wheel, "Spoke", {0, 0}, 14);
   spokeShape.SetBox({kWheelRadius * 0.8f, 0.12f}, 0.05f);
   spokeShape.fillColor = Hex(0x8d93a5);
   spokeShape.outlineWidth = 0;
@@ -99,23 +106,20 @@ void BuildCar(GameObject& root, const CarStyle& style) {
   shell.useGradient = true;
   shell.topColor = style.body;
   shell.bottomColor = style.bodyDark;
-  GameObject& glass = Child(root, "Window", {0, 0});
-  ShapeRenderer& glassShape = Shape(glass, 11);
+  ShapeRenderer& glassShape = Part(root, "Window", {0, 0}, 11);
   glassShape.SetPolygon(style.window);
   glassShape.useGradient = true;
   glassShape.topColor = Hex(0xe8f6ff);
   glassShape.bottomColor = Hex(0x9fd3f2);
   glassShape.outlineWidth = 0.06f;
-  GameObject& lamp = Child(root, "Headlight", {1.5f, -0.1f});
-  ShapeRenderer& lampShape = Shape(lamp, 11);
+  ShapeRenderer& lampShape = Part(root, "Headlight", {1.5f, -0.1f}, 11);
   lampShape.SetCircle(0.14f);
   lampShape.fillColor = Hex(0xfff3b0);
   lampShape.outlineWidth = 0.04f;
 
   using Detail = CarStyle::Detail;
-  auto detail = [&](const std::string& name, Vec2 at, Vec2 size, Color c, float corner) {
-    GameObject& d = Child(root, name, at);
-    ShapeRenderer& s = Shape(d, 11);
+  auto detail = [&](const char* name, Vec2 at, Vec2 size, Color c, float corner) {
+    ShapeRenderer& s = Part(root, name, at, 11);
     s.SetBox(size, corner);
     s.fillColor = c;
     s.outlineWidth = 0.05f;

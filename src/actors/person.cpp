@@ -21,7 +21,7 @@ void Person::OnCollisionEnter(const Collision& collision) {
   GameObject* other = collision.other;
   if (!other) return;
   const std::string tag = ActorTag(*other);
-  bool isCar = tag == "Player" || tag == "GreenCar" || tag == "BotCar";
+  bool isCar = Car::IsCarTag(tag);
   if (!isCar && tag != "Line") return;
   Ref<GameObject> hitter = other;
   OffCollision(*other);

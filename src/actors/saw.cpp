@@ -10,7 +10,7 @@ void Saw::OnCollisionEnter(const Collision& collision) {
   GameObject* other = collision.other;
   if (!other) return;
   const std::string& tag = ActorTag(*other);
-  if (tag != "Player" && tag != "GreenCar" && tag != "BotCar") return;
+  if (!Car::IsCarTag(tag)) return;
   if (SFXManager* sfx = SFXManager::Instance())
     sfx->PlaySound(Config::SOUND_INDEX::EXPLOSION, 1.0f);
   if (Car* car = other->GetComponentInParent<Car>()) car->ExplosionCar();

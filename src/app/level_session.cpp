@@ -64,6 +64,11 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
   return static_cast<bool>(out);
 }
 
+std::filesystem::path SolutionFile(int mapIndex) {
+  return std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" /
+         (GameController::MapName(mapIndex) + ".json");
+}
+
 std::string AttemptResult::ToJson() const {
   nlohmann::json j{{"level", level},
                    {"map", map},

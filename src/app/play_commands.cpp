@@ -2,12 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/level_session.h"
+#include "core/config.h"
 #include "platform/render.h"
 
 namespace qm::app {
@@ -29,6 +29,14 @@ struct ShotOptions {
   int height = 1920;
 };
 
+// Reads a stroke file for a command; on failure says why on stderr.
+std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
+  std::string error;
+  std::optional<Stroke> stroke = LoadStroke(file, error);
+  if (!stroke) std::cerr << "quillmarsh " << command << ": " << error << "\n";
+  return stroke;
+}
+
 CLI::Validator LevelNumber() { return CLI::Range(1, 2147483647).description("level >= 1"); }
 
 }  // namespace
@@ -49,12 +57,8 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       ->check(CLI::PositiveNumber);
   sim->callback([opts, &global, &run] {
     run = [opts, &global] {
-      std::string error;
-      std::optional<Stroke> stroke = LoadStroke(opts->stroke, error);
-      if (!stroke) {
-        std::cerr << "quillmarsh sim: " << error << "\n";
-        return kExitUsage;
-      }
+      std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
+      if (!stroke) return kExitUsage;
       LevelSession session(opts->level, global.dataDir, opts->seed);
       AttemptResult result = session.Play(*stroke, opts->maxSeconds);
       std::cout << result.ToJson() << "\n";
@@ -82,12 +86,8 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
     run = [opts, &global] {
       std::optional<Stroke> stroke;
       if (!opts->stroke.empty()) {
-        std::string error;
-        stroke = LoadStroke(opts->stroke, error);
-        if (!stroke) {
-          std::cerr << "quillmarsh shot: " << error << "\n";
-          return kExitUsage;
-        }
+        stroke = ReadStroke("shot", opts->stroke);
+        if (!stroke) return kExitUsage;
       }
       LevelSession session(opts->level, global.dataDir);
       session.WaitUntilDrawAllowed();
@@ -108,17 +108,11 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
 int RunHeadlessDemo() {
   std::cout << "quillmarsh: the window is not built yet; playing the opening levels headless "
                "with their recorded strokes\n";
-  const auto solutions = std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions";
-  for (int map = 0; map < 130; ++map) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.json", map);
-    if (!std::filesystem::exists(solutions / name)) break;
-    std::string error;
-    std::optional<Stroke> stroke = LoadStroke(solutions / name, error);
-    if (!stroke) {
-      std::cerr << "quillmarsh: " << error << "\n";
-      return kExitFailed;
-    }
+  for (int map = 0; map < Config::MAX_MAP_INDEX; ++map) {
+    const std::filesystem::path file = SolutionFile(map);
+    if (!std::filesystem::exists(file)) break;
+    std::optional<Stroke> stroke = ReadStroke("demo", file.string());
+    if (!stroke) return kExitFailed;
     // A private data folder: the demo never changes the player's progress.
     LevelSession session(map + 1);
     std::cout << session.Play(*stroke).ToJson() << "\n";

@@ -50,7 +50,7 @@ void DrawUtils::OnPointerDown(const PointerEvent& event) {
     line->transform().SetParent(&parent->transform(), true);
   line->transform().SetLocalScale({1, 1, 1});
   line->SetPosition(_rbPen ? _rbPen->position() : p);
-  if (IsTutorialLevel(UserData::_currentLevel()))
+  if (GameController::IsTutorialLevel(UserData::_currentLevel()))
     if (UIManager* ui = UIManager::Instance()) ui->HideTut(true);
 }
 
@@ -72,7 +72,7 @@ void DrawUtils::OnPointerUp(const PointerEvent&) {
   _isStartDrawing = false;
   Line* line = _currentLine.get();
   if (!line) return;
-  const bool tutorial = IsTutorialLevel(UserData::_currentLevel());
+  const bool tutorial = GameController::IsTutorialLevel(UserData::_currentLevel());
   if (line->_points.size() > 2) {
     line->UsePhysics(true);
     _currentLine = nullptr;

@@ -30,11 +30,6 @@ class DrawUtils : public Singleton<DrawUtils>, public PointerHandler {
   void OnDrag(const PointerEvent& event) override;
   void ClearAllLine();
 
-  /// The tutorial levels test the absolute level number.
-  static bool IsTutorialLevel(int level) {
-    return level == 1 || level == 7 || level == 8 || level == 29;
-  }
-
  private:
   Vec2 ToWorld(Vec2 pixels) const;
 };

@@ -3,7 +3,6 @@
 #include "core/config.h"
 #include "data/user_data.h"
 #include "level/game_controller.h"
-#include "platform/log.h"
 #include "ui/ui_manager.h"
 
 namespace qm {
@@ -19,11 +18,7 @@ void Test::OnChange() {
 void Test::EndInput() {
   if (!input) return;
   int level = 0;
-  if (!GameController::ParseLevel(input->text, level)) return;
-  if (level < 1) {
-    log::Warning("debug level input " + std::to_string(level) + " ignored: levels start at 1");
-    return;
-  }
+  if (!GameController::ReadDebugLevel(input->text, level)) return;
   UserData::_currentLevel(level);
   if (GameController* gc = GameController::Instance()) gc->LoadMap();
   if (UIManager* ui = UIManager::Instance()) ui->Settings().OnClickClose();

@@ -30,7 +30,9 @@ std::string GameController::MapName(int mapIndex) {
   return (mapIndex <= 9 ? "0" : "") + std::to_string(mapIndex);
 }
 
-bool GameController::ParseLevel(const std::string& text, int& level) {
+namespace {
+// A whole decimal integer (sign allowed); false for anything else.
+bool ParseInteger(const std::string& text, int& value) {
   if (text.empty()) return false;
   size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
   if (i == text.size()) return false;
@@ -40,7 +42,19 @@ bool GameController::ParseLevel(const std::string& text, int& level) {
     v = v * 10 + (text[i] - '0');
     if (v > 2147483647LL) return false;
   }
-  level = static_cast<int>(text[0] == '-' ? -v : v);
+  value = static_cast<int>(text[0] == '-' ? -v : v);
+  return true;
+}
+}  // namespace
+
+bool GameController::ReadDebugLevel(const std::string& text, int& level) {
+  int value = 0;
+  if (!ParseInteger(text, value)) return false;
+  if (value < 1) {
+    log::Warning("debug level input " + std::to_string(value) + " ignored: levels start at 1");
+    return false;
+  }
+  level = value;
   return true;
 }
 
@@ -363,12 +377,7 @@ void GameController::OnCheckNotifyShop() {
 void GameController::OnTestPlay() {
   if (!_levelInputField) return;
   int level = 0;
-  if (!ParseLevel(_levelInputField->text, level)) return;
-  if (level < 1) {
-    // Levels count from 1: a lower number names no map.
-    log::Warning("debug level input " + std::to_string(level) + " ignored: levels start at 1");
-    return;
-  }
+  if (!ReadDebugLevel(_levelInputField->text, level)) return;
   UserData::_currentLevel(level);
   OnClickReplay();
 }

@@ -76,8 +76,9 @@ class GameController : public Singleton<GameController> {
   static bool IsTutorialLevel(int level) {
     return level == 1 || level == 7 || level == 8 || level == 29;
   }
-  /// Parses a whole decimal integer (sign allowed); false for anything else.
-  static bool ParseLevel(const std::string& text, int& level);
+  /// Reads a level typed into a debug input: a whole decimal integer of at least 1. Anything
+  /// else is refused (a number below 1, which names no map, with a log line).
+  static bool ReadDebugLevel(const std::string& text, int& level);
 
   /// How attempts ended, for tools and tests (the game itself never reads it).
   struct AttemptLog {

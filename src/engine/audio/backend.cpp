@@ -29,17 +29,11 @@ RecordingAudioBackend* HeadlessAudio() {
 namespace qm {
 
 audio::RecordingAudioBackend& InstallHeadlessAudio(Runtime& runtime) {
-  auto backend = std::make_unique<audio::RecordingAudioBackend>();
-  auto& ref = *backend;
-  runtime.AddService<audio::AudioBackend>(std::move(backend));
-  return ref;
+  return runtime.AddServiceAs<audio::AudioBackend, audio::RecordingAudioBackend>();
 }
 
 audio::SdlAudioBackend& InstallSdlAudio(Runtime& runtime) {
-  auto backend = std::make_unique<audio::SdlAudioBackend>();
-  auto& ref = *backend;
-  runtime.AddService<audio::AudioBackend>(std::move(backend));
-  return ref;
+  return runtime.AddServiceAs<audio::AudioBackend, audio::SdlAudioBackend>();
 }
 
 }  // namespace qm

@@ -67,6 +67,14 @@ class Runtime {
     services_[key] = std::shared_ptr<void>(std::move(service));
     return ref;
   }
+  /// Creates an Impl and registers it as its Interface (a backend behind a service type).
+  template <class Interface, class Impl>
+  Impl& AddServiceAs() {
+    auto service = std::make_unique<Impl>();
+    Impl& ref = *service;
+    AddService<Interface>(std::move(service));
+    return ref;
+  }
   template <class T>
   T* Service() const {
     auto it = services_.find(std::type_index(typeid(T)));

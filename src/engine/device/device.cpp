@@ -101,10 +101,7 @@ bool HasFocus() { return CurrentDevice().HasFocus(); }
 namespace qm {
 
 device::DesktopDevice& InstallDesktopDevice(Runtime& runtime) {
-  auto backend = std::make_unique<device::DesktopDevice>();
-  auto& ref = *backend;
-  runtime.AddService<device::DeviceBackend>(std::move(backend));
-  return ref;
+  return runtime.AddServiceAs<device::DeviceBackend, device::DesktopDevice>();
 }
 
 }  // namespace qm
