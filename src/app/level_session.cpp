@@ -101,7 +101,8 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed)
+LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed,
+                           std::filesystem::path assetDir)
     : level_(level) {
   if (dataDir.empty()) {
     tempDir_ = MakeTempDir();
@@ -110,6 +111,7 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   RuntimeOptions options;
   options.dataDir = dataDir;
   options.seed = seed;
+  options.assetDir = std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
   UserData::_currentLevel(level);
   LoadScene("Main");
