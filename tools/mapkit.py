@@ -6,7 +6,7 @@ The builder adds what every map needs the same way: the 14 x 14 field, the start
 ground that reaches below the screen, and the off-screen bowls at both road ends.
 
     from mapkit import Map, line
-    m = Map("00", "First Gap", "a short gap over a spiked pit: bridge it")
+    m = Map("00", "First Gap", "a short gap over a spiked pit: bridge it", "M1")
     m.start(-5.5, 0)
     m.road([(-1, 0), (-1, -5), (1, -5), (1, 0)])
     m.spikes(0, -4.65, 2, 0.7)
@@ -67,13 +67,13 @@ def arc(cx, cy, w, h, step=STROKE_STEP):
 
 
 class Map:
-    def __init__(self, number, title, idea, require=1):
+    def __init__(self, number, title, idea, mechanics, require=1):
         self.number = number
         self.title = title
         self.idea = idea
         self.require = require
         self.children = []
-        self.info = {"type": "MapInfo", "_bound": "#field", "_startPos": "#start", "_finishRequire": require}
+        self.info = {"type": "MapInfo", "_idea": idea, "_mechanics": mechanics, "_bound": "#field", "_startPos": "#start", "_finishRequire": require}
         self._start = None
         self._solution = None
         self._names = {}
@@ -164,7 +164,7 @@ class Map:
              "components": [{"type": "ShapeRenderer", "box": [14, 14], "fillColor": [0, 0, 0, 0], "sortingOrder": -50}]},
             {"id": "start", "name": "Start", "position": [_r(self._start[0]), _r(self._start[1])]},
         ]
-        return {"name": "Map %s %s" % (self.number, self.title), "// idea": self.idea, "id": "root",
+        return {"name": "Map %s %s" % (self.number, self.title), "id": "root",
                 "components": [self.info], "children": head + self.children}
 
     def write(self, map_dir=MAP_DIR, solution_dir=SOLUTION_DIR):
