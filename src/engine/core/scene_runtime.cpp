@@ -469,18 +469,35 @@ void SceneRuntime::LoadScene(const std::string& name) {
     log::Error("cannot load scene \"" + name + "\": no such scene is registered");
     return;
   }
-  // Everything not kept across loads goes at once.
+  // Everything not kept across loads goes at once, and so does what the hooks make while it
+  // goes (it is made in the scene being unloaded). Hooks that keep making objects are cut off
+  // after a few rounds; what they made last moves to the new scene rather than pointing at a
+  // scene that is gone.
+  constexpr int kUnloadRounds = 8;
   std::vector<Ref<GameObject>> doomed;
-  for (auto& o : objects_)
-    if (o->scene_ != keptScene_.get() && o->transform().parent() == nullptr)
-      doomed.emplace_back(o.get());
-  for (auto& r : doomed)
-    if (auto* o = r.get()) DestroyNow(*o);
+  for (int round = 0;; ++round) {
+    doomed.clear();
+    for (auto& o : objects_)
+      if (o->scene_ != keptScene_.get() && o->transform().parent() == nullptr)
+        doomed.emplace_back(o.get());
+    if (doomed.empty() || round == kUnloadRounds) break;
+    for (auto& r : doomed)
+      if (auto* o = r.get()) DestroyNow(*o);
+  }
+  if (!doomed.empty())
+    log::Error("loading scene \"" + name + "\": destruction hooks kept making objects; " +
+               std::to_string(doomed.size()) + " of them move to the new scene");
   for (auto& s : scenes_) s->loaded_ = false;
   scenes_.clear();
   scenes_.push_back(std::make_unique<Scene>(name));
   active_ = scenes_.back().get();
   active_->loaded_ = true;
+  for (auto& r : doomed)
+    if (GameObject* o = r.get()) {
+      std::vector<GameObject*> subtree;
+      CollectSubtree(*o, subtree);
+      for (GameObject* each : subtree) each->scene_ = active_;
+    }
   ConstructionScope scope;
   it->second();
 }

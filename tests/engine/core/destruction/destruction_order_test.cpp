@@ -294,6 +294,41 @@ const std::vector<Order>& Orders() {
        },
        {"Kept", "Kept/B", "Kept/B/C", "FromNext"},
        {"A"}},
+      {"OnDestroyDuringALoadMakesAnObject",
+       [](Stage& s) {
+         RegisterScene("Next", [] { CreateObject("FromNext"); });
+         GameObject& kept = s.Make("Kept");
+         DontDestroyOnLoad(kept);
+         GameObject& a = s.Make("A");
+         Stage::W(a).onDestroy = [](Witness&) {
+           GameObject& spark = CreateObject("Spark");  // made in the scene being unloaded
+           spark.AddComponent<Witness>("Spark");
+         };
+         LoadScene("Next");
+       },
+       {"Kept", "FromNext"},
+       {"A", "Spark"}},
+      {"OnDestroyDuringALoadKeepsMakingObjects",
+       [](Stage& s) {
+         RegisterScene("Next", [] { CreateObject("FromNext"); });
+         GameObject& kept = s.Make("Kept");
+         DontDestroyOnLoad(kept);
+         // Each spark makes the next when it goes: the load gives up after eight rounds.
+         static std::function<void(Witness&)> makeNext;
+         static int made;
+         made = 0;
+         makeNext = [](Witness&) {
+           std::string name = "S" + std::to_string(++made);
+           CreateObject(name).AddComponent<Witness>(name).onDestroy = makeNext;
+         };
+         Stage::W(s.Make("A")).onDestroy = makeNext;
+         test::LogCapture log;
+         LoadScene("Next");
+         makeNext = nullptr;  // the spark left over goes quietly at the end of the test
+         EXPECT_TRUE(log.Contains("1 of them move to the new scene"));
+       },
+       {"Kept", "S8", "FromNext"},
+       {"A", "S1", "S2", "S3", "S4", "S5", "S6", "S7"}},
       {"KeptSubtreeMovedIntoTheSceneGoesWithIt",
        [](Stage& s) {
          RegisterScene("Next", [] { CreateObject("FromNext"); });
