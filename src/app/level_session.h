@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "level/game_controller.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 
@@ -51,9 +52,12 @@ class LevelSession {
   bool WaitUntilDrawAllowed();
   /// Draws the stroke (down, one point per frame, up). Returns whether it started the level.
   bool Draw(const Stroke& stroke);
-  /// Runs until the attempt ends or maxSeconds of game time pass after the start.
+  /// Runs until the attempt ends or maxSeconds of game time pass after the start. The
+  /// attempt includes the stroke drawn last through Draw: an end while drawing counts.
   AttemptResult RunToOutcome(double maxSeconds = 20);
-  /// Draw + RunToOutcome; an idle result when the stroke was not accepted.
+  /// Draw + RunToOutcome. A stroke that was not accepted gives "idle", unless the attempt
+  /// was lost while drawing (the pen felled the person): then "lose", its seconds counted
+  /// from the press.
   AttemptResult Play(const Stroke& stroke, double maxSeconds = 20);
   /// Runs this many seconds of frames.
   void Advance(double seconds);
@@ -66,10 +70,15 @@ class LevelSession {
  private:
   void TrackCar();
   AttemptResult Result(const std::string& outcome, double seconds) const;
+  std::optional<AttemptResult> OutcomeSince(const GameController::AttemptLog& before,
+                                            double start) const;
   std::filesystem::path tempDir_;
   std::unique_ptr<Runtime> runtime_;
   int level_;
   int acceptedPoints_ = 0;
+  GameController::AttemptLog logAtPress_;  // the controller's log just before the last press
+  double pressedAt_ = 0;
+  bool pressed_ = false;
   Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;
