@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
+#include "engine/store/key_value_store.h"
 #include "level/game_controller.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -98,8 +99,13 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   }
   RuntimeOptions options;
   options.dataDir = dataDir;
+  options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
   runtime_ = CreateGameRuntime(options);
+  // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
+  if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())
+    storeError_ = store->openError();
+  if (!storeError_.empty()) return;
   UserData::_currentLevel(level);
   LoadScene("Main");
 }
