@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "actors/car.h"
@@ -15,36 +17,40 @@
 #include "level/game_controller.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 
 namespace qm {
 
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot open the stroke file";
-    return std::nullopt;
-  }
-  nlohmann::json j;
-  try {
-    in >> j;
-  } catch (const std::exception& e) {
-    error = file.string() + ": not valid JSON: " + e.what();
-    return std::nullopt;
-  }
-  if (!j.is_object() || !j.contains("points") || !j["points"].is_array()) {
+  // The strict asset reader: trailing text, a key twice ("points" given twice would keep
+  // only one) and numbers beyond a double are refused with their place.
+  std::optional<nlohmann::json> j = resources::ReadJsonFile(file, error);
+  if (!j) return std::nullopt;
+  if (!j->is_object() || !j->contains("points") || !(*j)["points"].is_array()) {
     error = file.string() + ": expected an object with a \"points\" array";
     return std::nullopt;
   }
   Stroke stroke;
-  const auto& points = j["points"];
+  const auto& points = (*j)["points"];
+  stroke.points.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     const auto& p = points[i];
+    const std::string where = file.string() + ": points[" + std::to_string(i) + "]: ";
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-      error = file.string() + ": points[" + std::to_string(i) + "]: expected [x, y] numbers";
+      error = where + "expected [x, y] numbers";
       return std::nullopt;
     }
-    stroke.points.push_back({p[0].get<float>(), p[1].get<float>()});
+    const double x = p[0].get<double>(), y = p[1].get<double>();
+    // A float cannot hold it: the point would become infinity, and a saved stroke could not
+    // be read back.
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    if (!(std::fabs(x) <= kFloatMax && std::fabs(y) <= kFloatMax)) {
+      error = where + "the coordinate " + (std::fabs(x) <= kFloatMax ? p[1] : p[0]).dump() +
+              " is too large";
+      return std::nullopt;
+    }
+    stroke.points.push_back({static_cast<float>(x), static_cast<float>(y)});
   }
   return stroke;
 }
@@ -62,7 +68,12 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
     return false;
   }
   out << nlohmann::json{{"points", points}}.dump() << "\n";
-  return static_cast<bool>(out);
+  out.close();
+  if (!out) {
+    error = file.string() + ": writing the stroke file failed";
+    return false;
+  }
+  return true;
 }
 
 std::filesystem::path SolutionFile(int mapIndex) {
@@ -91,7 +102,8 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed)
+LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed,
+                           std::filesystem::path assetDir)
     : level_(level) {
   if (dataDir.empty()) {
     tempDir_ = MakeTempDir();
@@ -101,6 +113,7 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   options.dataDir = dataDir;
   options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
+  options.assetDir = std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
   // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
   if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())

@@ -40,8 +40,10 @@ struct AttemptResult {
 class LevelSession {
  public:
   /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
-  /// is never touched by a tool run unless a folder is given).
-  LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1);
+  /// is never touched by a tool run unless a folder is given). assetDir empty: the build
+  /// tree's assets.
+  LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1,
+               std::filesystem::path assetDir = {});
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }

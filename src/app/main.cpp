@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/check_command.h"
 #include "app/command.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   AddPrefsCommand(app, global, run);
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
+  AddCheckCommand(app, global, run);
 
   try {
     app.parse(argc, argv);

@@ -5,6 +5,7 @@
 // may point forwards) and every object's component types are known (a Ref<T> must find a T).
 // Every error is recorded with its place; any error means the prefab does not load.
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/resources/prefab_data.h"
@@ -166,7 +167,7 @@ class Compiler final : public FieldReader {
     return isRoot ? LastPart(data_->path) : "GameObject";
   }
 
-  void ParseNode(const nlohmann::json& j, int parent) {
+  void ParseNode(const nlohmann::json& j, int parent, int depth = 0) {
     const int index = static_cast<int>(data_->nodes.size());
     data_->nodes.emplace_back();
     std::string name = NameOf(j, parent < 0);
@@ -199,6 +200,14 @@ class Compiler final : public FieldReader {
     }
     field_.clear();
     if (!children) return;
+    if (depth + 1 >= resources::kMaxObjectDepth && !children->empty()) {
+      node_ = index;
+      field_ = "children";
+      Error("objects nest at most " + std::to_string(resources::kMaxObjectDepth) +
+            " deep (the root and its children, grandchildren...)");
+      field_.clear();
+      return;
+    }
     for (size_t i = 0; i < children->size(); ++i) {
       const nlohmann::json& child = (*children)[i];
       if (!child.is_object()) {
@@ -210,7 +219,7 @@ class Compiler final : public FieldReader {
         field_.clear();
         continue;
       }
-      ParseNode(child, index);
+      ParseNode(child, index, depth + 1);
     }
   }
 
@@ -232,7 +241,8 @@ class Compiler final : public FieldReader {
       if (ReadValue(value, p, *this)) n.position = p;
     } else if (key == "rotation") {
       if (value.is_number()) {
-        n.rotation = Vec3{0, 0, value.get<float>()};
+        float z = 0;
+        if (ReadAngle(value, z)) n.rotation = Vec3{0, 0, z};
       } else if (value.is_array() && value.size() == 3) {
         Vec3 r;
         if (ReadValue(value, r, *this)) n.rotation = r;
@@ -241,8 +251,8 @@ class Compiler final : public FieldReader {
       }
     } else if (key == "scale") {
       if (value.is_number()) {
-        float s = value.get<float>();
-        n.scale = Vec3{s, s, s};
+        float s = 0;
+        if (ReadCoordinate(value, s)) n.scale = Vec3{s, s, s};
       } else if (value.is_array() && (value.size() == 2 || value.size() == 3)) {
         Vec3 s;
         if (ReadValue(value, s, *this)) n.scale = Vec3{s.x, s.y, value.size() == 3 ? s.z : 1.0f};
@@ -260,6 +270,16 @@ class Compiler final : public FieldReader {
           "scale, id, prefab, components, children)");
     }
   }
+
+  // One number in the range of coordinates (a uniform scale).
+  bool ReadCoordinate(const nlohmann::json& value, float& out) {
+    if (!ReadValue(value, out, *this)) return false;
+    if (std::fabs(out) <= resources::kMaxCoordinate) return true;
+    Error("expected a number from -100000 to 100000, got " + Describe(value));
+    return false;
+  }
+  // Degrees about z, in the same range as the [x, y, z] form.
+  bool ReadAngle(const nlohmann::json& value, float& out) { return ReadCoordinate(value, out); }
 
   void ParseLayer(PrefabNode& n, const nlohmann::json& value) {
     if (value.is_string()) {
