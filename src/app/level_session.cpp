@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -92,13 +93,13 @@ std::string AttemptResult::ToJson() const {
 }
 
 namespace {
+// A new folder only this user can enter, under a name nobody could have prepared.
 std::filesystem::path MakeTempDir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("quillmarsh-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillmarsh-session-XXXXXX");
+  if (!::mkdtemp(pattern.data()))
+    throw std::filesystem::filesystem_error("cannot create a private data folder", pattern,
+                                            std::error_code(errno, std::generic_category()));
+  return pattern;
 }
 }  // namespace
 

@@ -357,6 +357,8 @@ int KeyValueStore::CheckSchema(bool& hasTable, std::string& problem) {
     const std::string_view type = ColumnText(s, 0), name = ColumnText(s, 1);
     if (type == "table" && name == "entries")
       hasTable = true;
+    else if (type == "index" && name.starts_with("sqlite_autoindex_entries_"))
+      continue;  // the key index of an entries table (judged by its columns below)
     else
       others.push_back(std::string(type) + " '" + std::string(name) + "'");
   }
