@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "app/game_setup.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
+#include "engine/store/key_value_store.h"
 #include "level/game_controller.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -93,13 +95,13 @@ std::string AttemptResult::ToJson() const {
 }
 
 namespace {
+// A new folder only this user can enter, under a name nobody could have prepared.
 std::filesystem::path MakeTempDir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("quillmarsh-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillmarsh-session-XXXXXX");
+  if (!::mkdtemp(pattern.data()))
+    throw std::filesystem::filesystem_error("cannot create a private data folder", pattern,
+                                            std::error_code(errno, std::generic_category()));
+  return pattern;
 }
 }  // namespace
 
@@ -112,9 +114,14 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   }
   RuntimeOptions options;
   options.dataDir = dataDir;
+  options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
   options.assetDir = std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
+  // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
+  if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())
+    storeError_ = store->openError();
+  if (!storeError_.empty()) return;
   UserData::_currentLevel(level);
   LoadScene("Main");
 }

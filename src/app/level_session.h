@@ -48,6 +48,9 @@ class LevelSession {
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }
+  /// Why the data folder's store could not be used (naming the file and the cause); empty
+  /// when it opened. A session with a store error builds no level: check before playing.
+  const std::string& storeError() const { return storeError_; }
   /// Runs frames until drawing is allowed (false if it never is within 5 s).
   bool WaitUntilDrawAllowed();
   /// Draws the stroke (down, one point per frame, up). Returns whether it started the level.
@@ -73,6 +76,7 @@ class LevelSession {
   std::optional<AttemptResult> OutcomeSince(const GameController::AttemptLog& before,
                                             double start) const;
   std::filesystem::path tempDir_;
+  std::string storeError_;
   std::unique_ptr<Runtime> runtime_;
   int level_;
   int acceptedPoints_ = 0;
