@@ -58,8 +58,9 @@ class Ref {
   }
 
   T* get() const {
-    auto t = token_.lock();
-    return (t && *t) ? ptr_ : nullptr;
+    // The object holds the only strong reference to its token and drops it when destroyed,
+    // so an expired token means a destroyed object (no locking: this is on every hot path).
+    return token_.expired() ? nullptr : ptr_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }

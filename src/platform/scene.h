@@ -113,6 +113,10 @@ class Transform {
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  // The world matrix as of transform version worldVersion_ (computed once per change).
+  mutable Affine world_;
+  mutable uint64_t worldVersion_ = 0;
+  mutable bool worldKnown_ = false;
   void Touch();
 };
 
