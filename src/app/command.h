@@ -7,7 +7,8 @@ namespace qm::app {
 
 /// Options given before the subcommand.
 struct GlobalOptions {
-  std::filesystem::path dataDir;  // --data-dir; empty: the default player data folder
+  std::filesystem::path dataDir;   // --data-dir; empty: the default player data folder
+  std::filesystem::path assetDir;  // --assets, resolved before a command runs (asset_dir.h)
 };
 
 /// Exit statuses of the app.

@@ -75,8 +75,8 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
   return true;
 }
 
-std::filesystem::path SolutionFile(int mapIndex) {
-  return std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" /
+std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets) {
+  return (assets.empty() ? std::filesystem::path(QM_DEFAULT_ASSET_DIR) : assets) / "solutions" /
          (GameController::MapName(mapIndex) + ".json");
 }
 

@@ -23,8 +23,9 @@ struct Stroke {
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
-/// The recorded winning stroke of a map: assets/solutions/<map name>.json ("00.json"...).
-std::filesystem::path SolutionFile(int mapIndex);
+/// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
+/// assets empty: the build tree's.
+std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
 
 struct AttemptResult {
   int level = 0;

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/asset_dir.h"
 #include "app/command.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
@@ -19,6 +20,11 @@ int main(int argc, char** argv) {
                  "Player data folder (default: $XDG_DATA_HOME/quillmarsh, else "
                  "~/.local/share/quillmarsh)")
       ->type_name("DIR");
+  std::filesystem::path assets;
+  app.add_option("--assets", assets,
+                 "Asset folder: maps, prefabs, sounds (default: $QUILLMARSH_ASSETS, else the "
+                 "installed game's, else the build tree's)")
+      ->type_name("DIR");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
@@ -31,6 +37,13 @@ int main(int argc, char** argv) {
     // CLI11 prints help and version requests (status 0) and errors; every error exits 2.
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
-  if (!run) return RunHeadlessDemo();
+  std::string error;
+  std::optional<std::filesystem::path> assetDir = ChooseAssetDir(assets, error);
+  if (!assetDir) {
+    std::cerr << "quillmarsh: " << error << "\n";
+    return kExitUsage;
+  }
+  global.assetDir = *assetDir;
+  if (!run) return RunHeadlessDemo(global);
   return run();
 }
