@@ -7,8 +7,7 @@ namespace qm::app {
 
 /// Options given before the subcommand.
 struct GlobalOptions {
-  std::filesystem::path dataDir;   // --data-dir; empty: the default player data folder
-  std::filesystem::path assetDir;  // --assets, resolved before a command runs (asset_dir.h)
+  std::filesystem::path dataDir;  // --data-dir; empty: the default player data folder
 };
 
 /// Exit statuses of the app.

@@ -75,8 +75,18 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
   return true;
 }
 
+namespace {
+std::filesystem::path& DefaultAssets() {
+  static std::filesystem::path dir = QM_DEFAULT_ASSET_DIR;
+  return dir;
+}
+}  // namespace
+
+void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
+const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
+
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets) {
-  return (assets.empty() ? std::filesystem::path(QM_DEFAULT_ASSET_DIR) : assets) / "solutions" /
+  return (assets.empty() ? DefaultAssetDir() : assets) / "solutions" /
          (GameController::MapName(mapIndex) + ".json");
 }
 
@@ -111,7 +121,7 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   RuntimeOptions options;
   options.dataDir = dataDir;
   options.seed = seed;
-  options.assetDir = std::move(assetDir);
+  options.assetDir = assetDir.empty() ? DefaultAssetDir() : std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
   UserData::_currentLevel(level);
   LoadScene("Main");

@@ -4,7 +4,9 @@
 #include <iostream>
 
 #include "app/asset_dir.h"
+#include "app/check_command.h"
 #include "app/command.h"
+#include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   AddPrefsCommand(app, global, run);
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
+  AddCheckCommand(app, global, run);
 
   try {
     app.parse(argc, argv);
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
     std::cerr << "quillmarsh: " << error << "\n";
     return kExitUsage;
   }
-  global.assetDir = *assetDir;
-  if (!run) return RunHeadlessDemo(global);
+  qm::SetDefaultAssetDir(*assetDir);
+  if (!run) return RunHeadlessDemo();
   return run();
 }

@@ -74,7 +74,7 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
     run = [opts, &global] {
       std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
       if (!stroke) return kExitUsage;
-      LevelSession session(opts->level, global.dataDir, opts->seed, global.assetDir);
+      LevelSession session(opts->level, global.dataDir, opts->seed);
       AttemptResult result = session.Play(*stroke, opts->maxSeconds);
       std::cout << result.ToJson() << "\n";
       return kExitOk;
@@ -104,7 +104,7 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
         stroke = ReadStroke("shot", opts->stroke);
         if (!stroke) return kExitUsage;
       }
-      LevelSession session(opts->level, global.dataDir, 1, global.assetDir);
+      LevelSession session(opts->level, global.dataDir);
       session.WaitUntilDrawAllowed();
       if (stroke) {
         session.Draw(*stroke);
@@ -120,16 +120,16 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
   });
 }
 
-int RunHeadlessDemo(const GlobalOptions& global) {
+int RunHeadlessDemo() {
   std::cout << "quillmarsh: the window is not built yet; playing the opening levels headless "
                "with their recorded strokes\n";
   for (int map = 0; map < Config::MAX_MAP_INDEX; ++map) {
-    const std::filesystem::path file = SolutionFile(map, global.assetDir);
+    const std::filesystem::path file = SolutionFile(map);
     if (!std::filesystem::exists(file)) break;
     std::optional<Stroke> stroke = ReadStroke("demo", file.string());
     if (!stroke) return kExitFailed;
     // A private data folder: the demo never changes the player's progress.
-    LevelSession session(map + 1, {}, 1, global.assetDir);
+    LevelSession session(map + 1);
     std::cout << session.Play(*stroke).ToJson() << "\n";
   }
   return kExitOk;

@@ -14,6 +14,6 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
 
 /// What `quillmarsh` with no command does until the game has a window: plays the opening
 /// levels headless with their recorded strokes and prints each outcome.
-int RunHeadlessDemo(const GlobalOptions& global);
+int RunHeadlessDemo();
 
 }  // namespace qm::app
