@@ -24,8 +24,14 @@ struct Stroke {
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
-/// The recorded winning stroke of a map: assets/solutions/<map name>.json ("00.json"...).
-std::filesystem::path SolutionFile(int mapIndex);
+/// The asset folder of sessions that are not given one: the build tree's until the app sets
+/// the folder it chose (--assets, app/asset_dir.h). Forked workers inherit it.
+void SetDefaultAssetDir(std::filesystem::path dir);
+const std::filesystem::path& DefaultAssetDir();
+
+/// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
+/// assets empty: DefaultAssetDir().
+std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
 
 struct AttemptResult {
   int level = 0;
@@ -41,8 +47,8 @@ struct AttemptResult {
 class LevelSession {
  public:
   /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
-  /// is never touched by a tool run unless a folder is given). assetDir empty: the build
-  /// tree's assets.
+  /// is never touched by a tool run unless a folder is given). assetDir empty:
+  /// DefaultAssetDir().
   LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1,
                std::filesystem::path assetDir = {});
   ~LevelSession();
