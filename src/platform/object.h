@@ -26,6 +26,8 @@ class Object {
   /// it does nothing, since it is already going.
   bool IsBeingDestroyed() const { return beingDestroyed_; }
 
+  /// The liveness token to watch. It expires when the object is destroyed; keep it weak
+  /// (lock it only for the length of a check), so that expiry always means destruction.
   std::weak_ptr<bool> Token() const { return token_; }
 
  protected:
