@@ -3,8 +3,10 @@
 
 #include <iostream>
 
+#include "app/asset_dir.h"
 #include "app/check_command.h"
 #include "app/command.h"
+#include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
 
@@ -27,6 +29,11 @@ int main(int argc, char** argv) {
                                    "option out to use the player's own folder)")
                              : std::string();
       });
+  std::filesystem::path assets;
+  app.add_option("--assets", assets,
+                 "Asset folder: maps, prefabs, sounds (default: $QUILLMARSH_ASSETS, else the "
+                 "installed game's, else the build tree's)")
+      ->type_name("DIR");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
@@ -40,6 +47,13 @@ int main(int argc, char** argv) {
     // CLI11 prints help and version requests (status 0) and errors; every error exits 2.
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
+  std::string error;
+  std::optional<std::filesystem::path> assetDir = ChooseAssetDir(assets, error);
+  if (!assetDir) {
+    std::cerr << "quillmarsh: " << error << "\n";
+    return kExitUsage;
+  }
+  qm::SetDefaultAssetDir(*assetDir);
   if (!run) return RunHeadlessDemo();
   return run();
 }
