@@ -139,6 +139,7 @@ int RunHeadlessDemo() {
     if (!stroke) return kExitFailed;
     // A private data folder: the demo never changes the player's progress.
     LevelSession session(map + 1);
+    if (!UsableStore("demo", session)) return kExitFailed;
     std::cout << session.Play(*stroke).ToJson() << "\n";
   }
   return kExitOk;
