@@ -53,6 +53,11 @@ class LevelSession {
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }
+  /// Whether the level's own map was built (false when it could not be loaded and the game
+  /// fell back to another map, after logging why).
+  bool mapLoaded() const;
+  /// The asset path of the level's own map ("Models/Maps_New/01").
+  std::string levelMapPath() const;
   /// Runs frames until drawing is allowed (false if it never is within 5 s).
   bool WaitUntilDrawAllowed();
   /// Draws the stroke (down, one point per frame, up). Returns whether it started the level.
