@@ -138,6 +138,83 @@ def two_flags():
     return m
 
 
+# ---- holding the car up, two cars, bot cars ---------------------------------------------
+
+
+@map_("10")
+def the_drop():
+    m = Map("10", "The Drop", "the road ends at a high cliff and a car that drives off it flips over: a slide that lets it down gently past the saw at the foot", "M3 M4")
+    m.start(-6.0, 3.0)
+    m.road([(-3.4, 3.0), (-3.4, 0)])
+    m.saw(-2.2, -0.1)
+    m.flag(4.2, 0)
+    m.solution(line((-3.2, 3.25), (2.8, 0.3)))
+    return m
+
+
+@map_("11")
+def two_cars():
+    m = Map("11", "Two Cars", "a green car drives left to its own flag: one long bridge over both gaps carries the two cars at once", "M1 M6", require=2)
+    m.start(-6.2, 0)
+    m.road([(-4.6, 0), (-4.6, -5), (-3.3, -5), (-3.3, 0), (3.3, 0), (3.3, -5), (4.6, -5), (4.6, 0)])
+    m.spikes(-3.95, -4.65, 1.3, 0.7)
+    m.spikes(3.95, -4.65, 1.3, 0.7)
+    m.flag(-2.3, 0)
+    m.flag(2.3, 0, green=True)
+    m.green_car(6.2, 0)
+    m.solution(line((-5.2, 0.35), (5.2, 0.35)))
+    return m
+
+
+@map_("12")
+def two_heights():
+    m = Map("12", "Two Heights", "the green car's road is higher than the red car's: one long sloping bridge over both gaps", "M1 M6", require=2)
+    m.start(-6.2, 0)
+    m.road([(-4.6, 0), (-4.6, -5), (-3.3, -5), (-3.3, 0), (3.3, 1.3), (3.3, -5), (4.6, -5), (4.6, 1.3)])
+    m.spikes(-3.95, -4.65, 1.3, 0.7)
+    m.spikes(3.95, -4.65, 1.3, 0.7)
+    m.flag(-2.3, 0.2)
+    m.flag(2.3, 1.1, green=True)
+    m.green_car(6.2, 1.3)
+    m.solution(line((-5.2, 0.35), (-3.3, 0.35), (3.3, 1.65), (5.2, 1.65)))
+    return m
+
+
+@map_("13")
+def saw_at_the_step():
+    m = Map("13", "Saw At The Step", "a saw sits at the foot of a tall step: the ramp must start well back and pass over the blade", "M2 M4")
+    m.start(-6.2, 0)
+    m.road([(0.8, 0), (0.8, 1.45)])
+    m.saw(0.1, 0.1)
+    m.flag(4.2, 1.45)
+    m.solution(line((-4.2, 0.25), (0.7, 1.7), (1.3, 1.72)))
+    return m
+
+
+@map_("14")
+def person_and_gap():
+    m = Map("14", "Person At The Gap", "the person stands on the far side of a gap: a bridge that rises over them onto the bank behind", "M1 M2")
+    m.start(-6.0, 0)
+    m.road([(-2.4, 0), (-2.4, -5), (-0.6, -5), (-0.6, 0), (1.3, 0), (1.3, 1.85)])
+    m.spikes(-1.5, -4.65, 1.8, 0.7)
+    m.person(0.95, 0)
+    m.flag(3.5, 1.85)
+    m.solution(line((-4.3, 0.3), (1.25, 2.1), (1.9, 2.12)))
+    return m
+
+
+@map_("15")
+def saw_gap():
+    m = Map("15", "Saw Over The Gap", "a saw hangs over the middle of a gap: the bridge must pass under it", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-2.0, 0), (-2.0, -5), (2.0, -5), (2.0, 0)])
+    m.spikes(0, -4.65, 4.0, 0.7)
+    m.saw(0, 1.9)
+    m.flag(4.8, 0)
+    m.solution(line((-2.8, 0.35), (2.8, 0.35)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:

@@ -21,7 +21,14 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", global.dataDir,
                  "Player data folder (default: $XDG_DATA_HOME/quillmarsh, else "
                  "~/.local/share/quillmarsh)")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      // An empty value (an unset variable in a script) must not mean the real save.
+      ->check([](const std::string& value) {
+        return value.empty() ? std::string(
+                                   "the data folder must not be empty (leave the "
+                                   "option out to use the player's own folder)")
+                             : std::string();
+      });
   std::filesystem::path assets;
   app.add_option("--assets", assets,
                  "Asset folder: maps, prefabs, sounds (default: $QUILLMARSH_ASSETS, else the "

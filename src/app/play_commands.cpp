@@ -47,6 +47,13 @@ std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
   return stroke;
 }
 
+// False, saying why on stderr, when the session could not open its data folder's store.
+bool UsableStore(const char* command, const LevelSession& session) {
+  if (session.storeError().empty()) return true;
+  std::cerr << "quillmarsh " << command << ": " << session.storeError() << "\n";
+  return false;
+}
+
 CLI::Validator LevelNumber() { return CLI::Range(1, 2147483647).description("level >= 1"); }
 
 // Seconds from `low` (or just above it) to `high`. Written out because CLI11's ranges let
@@ -85,6 +92,7 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
       if (!stroke) return kExitUsage;
       LevelSession session(opts->level, global.dataDir, opts->seed);
+      if (!UsableStore("sim", session)) return kExitFailed;
       if (!MapLoaded("sim", session, opts->level)) return kExitFailed;
       AttemptResult result = session.Play(*stroke, opts->maxSeconds);
       std::cout << result.ToJson() << "\n";
@@ -116,6 +124,7 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
         if (!stroke) return kExitUsage;
       }
       LevelSession session(opts->level, global.dataDir);
+      if (!UsableStore("shot", session)) return kExitFailed;
       if (!MapLoaded("shot", session, opts->level)) return kExitFailed;
       session.WaitUntilDrawAllowed();
       if (stroke) {
