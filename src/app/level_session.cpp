@@ -144,6 +144,15 @@ LevelSession::~LevelSession() {
   }
 }
 
+std::string LevelSession::levelMapPath() const {
+  return GameController::MapPath(GameController::MapIndexForLevel(level_));
+}
+
+bool LevelSession::mapLoaded() const {
+  GameController* gc = GameController::Instance();
+  return gc && gc->currentMapPath() == levelMapPath();
+}
+
 void LevelSession::TrackCar() {
   // The car is looked up again only when the one found before is gone (a rebuilt level).
   if (car_ == nullptr) {

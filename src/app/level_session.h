@@ -54,6 +54,11 @@ class LevelSession {
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }
+  /// Whether the level's own map was built (false when it could not be loaded and the game
+  /// fell back to another map, after logging why).
+  bool mapLoaded() const;
+  /// The asset path of the level's own map ("Models/Maps_New/01").
+  std::string levelMapPath() const;
   /// Why the data folder's store could not be used (naming the file and the cause); empty
   /// when it opened. A session with a store error builds no level: check before playing.
   const std::string& storeError() const { return storeError_; }

@@ -29,6 +29,16 @@ struct ShotOptions {
   int height = 1920;
 };
 
+// A command plays the level it was asked for or nothing: the game's fallback to another
+// map would report that map's outcome as the level's.
+bool MapLoaded(const char* command, LevelSession& session, int level) {
+  session.WaitUntilDrawAllowed();  // the map is built in the game scene's first frames
+  if (session.mapLoaded()) return true;
+  std::cerr << "quillmarsh " << command << ": level " << level << ": the map "
+            << session.levelMapPath() << " did not load (its errors are above)\n";
+  return false;
+}
+
 // Reads a stroke file for a command; on failure says why on stderr.
 std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
   std::string error;
@@ -83,6 +93,7 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       if (!stroke) return kExitUsage;
       LevelSession session(opts->level, global.dataDir, opts->seed);
       if (!UsableStore("sim", session)) return kExitFailed;
+      if (!MapLoaded("sim", session, opts->level)) return kExitFailed;
       AttemptResult result = session.Play(*stroke, opts->maxSeconds);
       std::cout << result.ToJson() << "\n";
       return kExitOk;
@@ -114,6 +125,7 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       }
       LevelSession session(opts->level, global.dataDir);
       if (!UsableStore("shot", session)) return kExitFailed;
+      if (!MapLoaded("shot", session, opts->level)) return kExitFailed;
       session.WaitUntilDrawAllowed();
       if (stroke) {
         session.Draw(*stroke);
