@@ -4,8 +4,10 @@
 #include <iostream>
 
 #include "app/command.h"
+#include "app/game_window.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
+#include "app/window_commands.h"
 
 int main(int argc, char** argv) {
   using namespace qm::app;
@@ -19,11 +21,16 @@ int main(int argc, char** argv) {
                  "Player data folder (default: $XDG_DATA_HOME/quillmarsh, else "
                  "~/.local/share/quillmarsh)")
       ->type_name("DIR");
+  app.add_flag("--offline", global.offline,
+               "Play as if the network were gone (the game shows its network dialog)");
+  app.add_flag("--software", global.software, "Draw the window with the software renderer");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
+  AddTimedemoCommand(app, global, run);
+  AddDemoCommand(app, run);
 
   try {
     app.parse(argc, argv);
@@ -31,6 +38,13 @@ int main(int argc, char** argv) {
     // CLI11 prints help and version requests (status 0) and errors; every error exits 2.
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
-  if (!run) return RunHeadlessDemo();
+  if (!run) {
+    // No command: open the game window.
+    WindowOptions window;
+    window.dataDir = global.dataDir;
+    window.offline = global.offline;
+    window.software = global.software;
+    return RunWindow(window);
+  }
   return run();
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,7 +37,8 @@ class PrefsCommandTest : public ::testing::Test {
   }
   // Runs the built binary; XDG_DATA_HOME points into this test's folder so that the player's
   // real data is never touched.
-  RunResult Run(const std::vector<std::string>& args) {
+  RunResult Run(const std::vector<std::string>& args,
+                const std::vector<std::string>& unsetEnv = {}) {
     const fs::path outFile = dir_.path() / "stdout", errFile = dir_.path() / "stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -44,6 +46,7 @@ class PrefsCommandTest : public ::testing::Test {
       const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
       setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
+      for (const auto& name : unsetEnv) unsetenv(name.c_str());
       std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -70,12 +73,19 @@ TEST_F(PrefsCommandTest, VersionHelpAndNoCommand) {
 
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--data-dir", "--version", "prefs", "sim", "shot"})
+  for (const char* word :
+       {"--data-dir", "--version", "--offline", "prefs", "sim", "shot", "timedemo", "demo"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word << " missing from:\n" << help.out;
 
-  const RunResult bare = Run({});
-  EXPECT_EQ(bare.status, 0);
-  EXPECT_EQ(bare.out.rfind("quillmarsh: the window is not built yet", 0), 0u) << bare.out;
+  // With no command the game window opens; without a display that is one clear line that
+  // points at the headless commands, and a failure status.
+  const RunResult bare = Run({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_EQ(bare.err.rfind("quillmarsh: no display", 0), 0u) << bare.err;
+  EXPECT_NE(bare.err.find("quillmarsh sim"), std::string::npos) << bare.err;
+  EXPECT_NE(bare.err.find("quillmarsh shot"), std::string::npos) << bare.err;
+  EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
 }
 
 TEST_F(PrefsCommandTest, SetGetAndListThroughTheStoreFile) {
