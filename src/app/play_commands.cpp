@@ -142,8 +142,6 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
 }
 
 int RunHeadlessDemo() {
-  std::cout << "quillmarsh: the window is not built yet; playing the opening levels headless "
-               "with their recorded strokes\n";
   for (int map = 0; map < Config::MAX_MAP_INDEX; ++map) {
     const std::filesystem::path file = SolutionFile(map);
     if (!std::filesystem::exists(file)) break;
