@@ -18,6 +18,8 @@ echo "== build"
 scripts/build.sh
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+echo "== maps (quillmarsh check --all)"
+build/quillmarsh check --all --jobs "${QM_JOBS:-$(nproc)}"
 
 if [ "${QM_SANITIZE:-0}" = "1" ]; then
   echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"

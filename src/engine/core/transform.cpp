@@ -148,6 +148,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
   for (const Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // refusing a cycle
+  SceneRuntime& scenes = CurrentScenes();
+  if (!scenes.MayReparent(*owner_, parent ? parent->owner_ : nullptr)) return;
   Vec3 worldPos = position();
   float worldRot = rotationZ();
   Vec2 worldScale = RawScale(this);
@@ -167,9 +169,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     SetPosition(worldPos);
     SetRotationZ(worldRot);
   }
-  owner_->scene_ = parent_ ? parent_->owner_->scene_ : owner_->scene_;
+  scenes.OnReparented(*owner_);
   Touch();
-  CurrentScenes().OnActiveChanged(*owner_);
+  scenes.OnActiveChanged(*owner_);
 }
 
 }  // namespace qm

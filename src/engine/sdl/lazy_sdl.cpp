@@ -71,6 +71,8 @@ QM_LAZY(sdl, SDL_Surface*, SDL_ConvertSurfaceFormat,
 QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
         (Uint32 flags, int width, int height, int depth, Uint32 format),
         (flags, width, height, depth, format))
+QM_LAZY(sdl, SDL_RWops*, SDL_AllocRW, (void), ())
+QM_LAZY(sdl, void, SDL_FreeRW, (SDL_RWops * area), (area))
 QM_LAZY(sdl, void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
@@ -114,6 +116,8 @@ QM_LAZY(sdl, int, SDL_SetTextureColorMod, (SDL_Texture * texture, Uint8 r, Uint8
 // --- SDL2_image ---------------------------------------------------------------------------
 QM_LAZY(image, SDL_Surface*, IMG_Load, (const char* file), (file))
 QM_LAZY(image, int, IMG_SavePNG, (SDL_Surface * surface, const char* file), (surface, file))
+QM_LAZY(image, int, IMG_SavePNG_RW, (SDL_Surface * surface, SDL_RWops* dst, int freedst),
+        (surface, dst, freedst))
 
 // --- SDL2_mixer ---------------------------------------------------------------------------
 QM_LAZY(mixer, int, Mix_OpenAudio, (int frequency, Uint16 format, int channels, int chunksize),
