@@ -145,8 +145,19 @@ std::string AttemptResult::ToJson() const {
 
 namespace {
 // A new folder only this user can enter, under a name nobody could have prepared.
+// Where throwaway session folders go: the system's memory-backed folder when it has one and
+// TMPDIR names no other place. Making and removing a folder on a busy disk costs
+// milliseconds, more than a whole session.
+std::filesystem::path ScratchParent() {
+  std::error_code ec;
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec) &&
+      ::access("/dev/shm", W_OK | X_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 std::filesystem::path MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillmarsh-session-XXXXXX");
+  std::string pattern = (ScratchParent() / "quillmarsh-session-XXXXXX");
   if (!::mkdtemp(pattern.data()))
     throw std::filesystem::filesystem_error("cannot create a private data folder", pattern,
                                             std::error_code(errno, std::generic_category()));
