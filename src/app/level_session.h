@@ -20,6 +20,11 @@ struct Stroke {
   std::vector<Vec2> points;
 };
 
+/// The most points a stroke file may hold: over 27 minutes of drawing at 60 frames a second
+/// (a line keeps far fewer: Line::kMaxPoints), and the largest such file in bytes.
+constexpr size_t kMaxStrokeFilePoints = 100000;
+constexpr uintmax_t kMaxStrokeFileBytes = 8u << 20;
+
 /// Reads a stroke file ({"points": [[x, y], ...]}); nullopt and an error naming the file
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
@@ -33,6 +38,15 @@ const std::filesystem::path& DefaultAssetDir();
 /// assets empty: DefaultAssetDir().
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
 
+/// Costs of a session, for `sim --timings`: wall-clock measurements the game never reads.
+struct SessionTimings {
+  std::vector<double> frameSeconds;  // each frame run through the session
+  double worstStepSeconds = 0;       // the longest physics step
+  double buildSeconds = 0, teardownSeconds = 0;
+  int linePoints = 0;    // the drawn line's accepted points
+  int lineFixtures = 0;  // its collision pieces once physical
+};
+
 struct AttemptResult {
   int level = 0;
   std::string map;      // asset path of the map built
@@ -41,6 +55,7 @@ struct AttemptResult {
   int points = 0;       // accepted points of the stroke
   Vec2 carPosition;     // the player's car, at the outcome or when it was destroyed
   bool carAlive = false;
+  std::optional<SessionTimings> timings;  // reported when set
   std::string ToJson() const;
 };
 
@@ -80,9 +95,13 @@ class LevelSession {
   int acceptedPoints() const { return acceptedPoints_; }
   /// Whether the player's car still exists (as of the last frame run through this session).
   bool carAlive() const { return carAlive_; }
+  /// Frame costs so far, the worst physics step and the drawn line's counts.
+  SessionTimings timings() const;
 
  private:
   void TrackCar();
+  void RunFrame();  // one frame, timed
+  void NoteLine();  // remembers the drawn line's counts while it lives
   AttemptResult Result(const std::string& outcome, double seconds) const;
   std::optional<AttemptResult> OutcomeSince(const GameController::AttemptLog& before,
                                             double start) const;
@@ -97,6 +116,9 @@ class LevelSession {
   Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;
+  std::vector<double> frameSeconds_;
+  Ref<GameObject> line_;
+  int lineFixtures_ = 0;
 };
 
 }  // namespace qm
