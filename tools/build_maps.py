@@ -215,6 +215,57 @@ def saw_gap():
     return m
 
 
+@map_("16")
+def let_it_pass():
+    m = Map("16", "Let It Pass", "a heavy bot car drives at the red car across a gap: draw the bridge high so it lands after the bot has fallen in", "M7 M1")
+    m.start(-6.2, 0)
+    m.road([(-0.2, 0), (-0.2, -5), (1.8, -5), (1.8, 0)])
+    m.spikes(0.8, -4.65, 2.0, 0.7)
+    m.bot_car(4.6, 0, facing_left=True)
+    m.flag(5.4, 0)
+    m.solution(line((-1.0, 6.5), (2.6, 6.5)))
+    return m
+
+
+@map_("17")
+def gap_and_slide_for_two():
+    m = Map("17", "Bridge And Slide", "the red car has a gap, the green car a bank above a spike bed: one stroke that is a bridge and then a slide", "M1 M6 M9", require=2)
+    m.start(-6.3, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.5, -5), (-3.5, 0), (3.3, 0), (3.3, 1.4)])
+    m.spikes(-4.15, -4.65, 1.3, 0.7)
+    m.spikes(2.3, 0.25, 2.0, 0.5)
+    m.flag(-2.4, 0)
+    m.flag(0.6, 0, green=True)
+    m.green_car(6.3, 1.4)
+    m.solution(line((-5.4, 0.35), (-2.9, 0.35), (0.9, 0.3), (3.3, 1.65), (3.9, 1.67)))
+    return m
+
+
+@map_("18")
+def cliff_for_two():
+    m = Map("18", "Cliff For Two", "the green car must come down a high cliff without flipping, the red car must cross a gap: a bridge that ends in a slide", "M1 M3 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.3, 0), (-5.3, -5), (-4.2, -5), (-4.2, 0), (2.4, 0), (2.4, 2.4)])
+    m.spikes(-4.75, -4.65, 1.1, 0.7)
+    m.flag(-3.3, 0)
+    m.flag(-0.9, 0, green=True)
+    m.green_car(6.3, 2.4)
+    m.solution(line((-5.9, 0.4), (-3.7, 0.4), (-1.8, 0.35), (2.4, 2.7), (3.0, 2.72)))
+    return m
+
+
+@map_("19")
+def late_ramp():
+    m = Map("19", "Late Ramp", "the bot car comes down the far bank at the red car: draw the ramp high up so it lands only after the bot has fallen into the gap", "M7 M1 M2")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 1.1)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.bot_car(4.8, 1.1, facing_left=True)
+    m.flag(5.6, 1.1)
+    m.solution(line((-3.2, 6.5), (1.5, 7.9), (2.6, 7.92)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
