@@ -95,7 +95,6 @@ MapProbe ProbeMap(int level) {
 
 namespace qm {
 std::filesystem::path MapFile(int mapIndex) {
-  return std::filesystem::path(QM_DEFAULT_ASSET_DIR) /
-         (GameController::MapPath(mapIndex) + ".json");
+  return DefaultAssetDir() / (GameController::MapPath(mapIndex) + ".json");
 }
 }  // namespace qm
