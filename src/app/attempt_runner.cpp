@@ -8,9 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/physics.h"
 
 namespace qm {
 namespace {
@@ -25,12 +27,13 @@ struct SharedResult {
   int carAlive;
 };
 
-constexpr const char* kOutcomes[] = {"win", "lose", "timeout", "idle", "crash"};
+constexpr const char* kOutcomes[] = {"win", "lose", "timeout", "idle", "still", "crash"};
+constexpr int kCrash = 5;
 
 int OutcomeCode(const std::string& outcome) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < kCrash; ++i)
     if (outcome == kOutcomes[i]) return i;
-  return 4;
+  return kCrash;
 }
 
 struct SharedBlock {
@@ -74,12 +77,86 @@ void Work(SharedBlock& block, const std::vector<Attempt>& attempts) {
   }
 }
 
+// A data folder for one session, in memory when the system offers it: a session's store
+// commits every write, and on a disk those syncs cost more than the play itself.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static std::atomic<int> counter{0};
+    std::error_code ec;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
+      base = std::filesystem::temp_directory_path(ec);
+    path_ =
+        base / ("quillmarsh-attempt-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_, ec);
+    std::filesystem::create_directories(path_, ec);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Where every body of the scene is.
+std::vector<Vec2> BodyPositions() {
+  std::vector<Vec2> out;
+  for (GameObject* o : AllObjects())
+    if (Rigidbody* body = o->GetComponent<Rigidbody>()) out.push_back(body->position());
+  return out;
+}
+
+bool SamePlaces(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Distance(a[i], b[i]) > 0.02f) return false;
+  return true;
+}
+
+AttemptSummary Summary(const AttemptResult& r) {
+  return {r.outcome, r.seconds, r.points, r.carPosition, r.carAlive};
+}
+
+// Plays second by second and stops once nothing has moved for kStillSeconds.
+AttemptSummary PlayUntilStill(LevelSession& session, const Attempt& attempt) {
+  session.WaitUntilDrawAllowed();
+  if (!session.Draw(attempt.stroke)) {
+    AttemptSummary idle;
+    idle.outcome = "idle";
+    idle.points = session.acceptedPoints();
+    return idle;
+  }
+  std::vector<Vec2> before = BodyPositions();
+  double stillFor = 0;
+  constexpr double kSlice = 0.5;
+  for (double until = kSlice;; until += kSlice) {
+    const double limit = std::min(until, attempt.maxSeconds);
+    const AttemptResult r = session.RunToOutcome(limit);
+    // An outcome before the slice ended is the attempt's end.
+    if (r.outcome != "timeout" || r.seconds < limit - 1e-6 || limit >= attempt.maxSeconds)
+      return Summary(r);
+    std::vector<Vec2> now = BodyPositions();
+    stillFor = SamePlaces(before, now) ? stillFor + kSlice : 0;
+    before = std::move(now);
+    if (stillFor >= kStillSeconds - 1e-9) {
+      AttemptSummary s = Summary(r);
+      s.outcome = "still";
+      return s;
+    }
+  }
+}
+
 }  // namespace
 
 AttemptSummary PlayAttempt(const Attempt& attempt) {
-  LevelSession session(attempt.level);
-  const AttemptResult r = session.Play(attempt.stroke, attempt.maxSeconds);
-  return {r.outcome, r.seconds, r.points, r.carPosition, r.carAlive};
+  ScratchDir data;
+  LevelSession session(attempt.level, data.path());
+  if (attempt.stopWhenStill) return PlayUntilStill(session, attempt);
+  return Summary(session.Play(attempt.stroke, attempt.maxSeconds));
 }
 
 int DefaultJobs() {

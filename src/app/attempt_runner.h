@@ -15,10 +15,16 @@ struct Attempt {
   int level = 1;
   Stroke stroke;
   double maxSeconds = 14;  // past the 10 s limit and its 3 s count-down
+  /// End the attempt early, as "still", once no body has moved for kStillSeconds: nothing
+  /// can happen any more (every mechanism is set off by something moving). For lazy and
+  /// candidate strokes; a map's solution always plays to its end.
+  bool stopWhenStill = false;
 };
 
-/// What an attempt came to; `outcome` is "win", "lose", "timeout", "idle", or "crash" when
-/// the worker playing it died.
+inline constexpr double kStillSeconds = 2.0;
+
+/// What an attempt came to; `outcome` is "win", "lose", "timeout", "idle", "still" (stopped
+/// early, see Attempt), or "crash" when the worker playing it died.
 struct AttemptSummary {
   std::string outcome;
   double seconds = 0;

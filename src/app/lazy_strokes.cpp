@@ -1,5 +1,6 @@
 #include "app/lazy_strokes.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace qm {
@@ -26,6 +27,28 @@ std::vector<float> Columns(const Bounds& field, int n) {
   return xs;
 }
 
+// A face: where the solid top jumps by a step's height between neighbouring columns.
+struct Face {
+  float x;  // between the two columns
+  float low, high;
+  bool lowOnLeft;
+};
+
+std::vector<Face> Faces(const MapProbe& map) {
+  std::vector<Face> faces;
+  const float floor = map.field.min.y;
+  for (size_t i = 1; i < map.surface.size(); ++i) {
+    const float a = map.surface[i - 1], b = map.surface[i];
+    // Both sides must have ground on screen: a stick against a pit's edge just falls in.
+    if (a < floor || b < floor || std::fabs(a - b) < 0.3f) continue;
+    const float x = (map.SurfaceX(i - 1) + map.SurfaceX(i)) / 2;
+    if (!faces.empty() && x - faces.back().x < 0.5f) continue;  // one steep run, one face
+    faces.push_back({x, std::min(a, b), std::max(a, b), a < b});
+    if (faces.size() == 10) break;
+  }
+  return faces;
+}
+
 }  // namespace
 
 std::vector<NamedStroke> LazyStrokes(const MapProbe& map) {
@@ -46,6 +69,11 @@ std::vector<NamedStroke> LazyStrokes(const MapProbe& map) {
         const Vec2 c{x, road + h};
         add("flat " + Num(len) + "m at " + At(c), StraightStroke(c, len, 0));
       }
+  for (float len : {3.5f, 5.0f})
+    for (float x : xs) {
+      const Vec2 c{x, road + 6.0f};
+      add("flat " + Num(len) + "m from high up at " + At(c), StraightStroke(c, len, 0));
+    }
   for (float h : {0.4f, 1.5f, 3.5f})
     add("flat across the field at y " + Num(road + h),
         StrokeAlong({{left, road + h}, {right, road + h}}));
@@ -65,6 +93,20 @@ std::vector<NamedStroke> LazyStrokes(const MapProbe& map) {
         const Vec2 c{x, road + 0.5f + len * 0.5f};
         add("stick " + Num(len) + "m " + Num(deg) + "deg at " + At(c), StraightStroke(c, len, deg));
       }
+
+  // The wedge: a short stick dropped against a face leans at about 45 degrees.
+  for (const Face& f : Faces(map)) {
+    const float toFace = f.lowOnLeft ? 1.0f : -1.0f;
+    for (float len : {0.8f, 1.0f, 1.2f, 1.5f})
+      for (float deg : {40.0f, 60.0f}) {
+        const Vec2 dir{toFace * std::cos(deg * kDegToRad), std::sin(deg * kDegToRad)};
+        const Vec2 top{f.x - toFace * 0.15f, f.low + 0.15f + dir.y * len};
+        add("wedge " + Num(len) + "m " + Num(deg) + "deg against the face at " + At({f.x, f.low}),
+            StrokeAlong({top - dir * len, top}));
+      }
+    add("upright stick against the face at " + At({f.x, f.low}),
+        StrokeAlong({{f.x - toFace * 0.2f, f.low + 0.2f}, {f.x - toFace * 0.2f, f.low + 1.4f}}));
+  }
 
   // Humps and dips.
   for (float chord : {3.0f, 5.0f})

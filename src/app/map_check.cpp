@@ -81,13 +81,13 @@ CheckRun CheckMaps(const std::vector<int>& levels, int jobs, const LazyLimits& l
     plan.tokens = attempts.size();
     for (NamedStroke& s : TokenStrokes(c.probe)) {
       plan.tokenNames.push_back(s.name);
-      attempts.push_back({level, std::move(s.stroke)});
+      attempts.push_back({level, std::move(s.stroke), 14, true});
     }
     plan.tokenCount = attempts.size() - plan.tokens;
     plan.lazy = attempts.size();
     for (NamedStroke& s : LazyStrokes(c.probe)) {
       plan.lazyNames.push_back(s.name);
-      attempts.push_back({level, std::move(s.stroke)});
+      attempts.push_back({level, std::move(s.stroke), 14, true});
     }
     plan.lazyCount = attempts.size() - plan.lazy;
     run.maps.push_back(std::move(c));

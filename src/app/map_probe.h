@@ -22,6 +22,11 @@ struct MapProbe {
   int finishRequire = 1;
   std::string idea;
   std::string mechanics;
+  /// Height of the top of the solid, still things (ground, walls, saws) every
+  /// kSurfaceStep metres across the field from its left side; below the field where none.
+  std::vector<float> surface;
+  static constexpr float kSurfaceStep = 0.1f;
+  float SurfaceX(size_t i) const { return field.min.x + kSurfaceStep * static_cast<float>(i); }
 };
 
 /// Builds the map of a level in a session of its own and looks at it.

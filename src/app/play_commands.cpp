@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@ struct SimOptions {
   std::string stroke;
   uint64_t seed = 1;
   double maxSeconds = 20;
+  bool timings = false;
 };
 
 struct ShotOptions {
@@ -29,12 +31,29 @@ struct ShotOptions {
   int height = 1920;
 };
 
+// A command plays the level it was asked for or nothing: the game's fallback to another
+// map would report that map's outcome as the level's.
+bool MapLoaded(const char* command, LevelSession& session, int level) {
+  session.WaitUntilDrawAllowed();  // the map is built in the game scene's first frames
+  if (session.mapLoaded()) return true;
+  std::cerr << "quillmarsh " << command << ": level " << level << ": the map "
+            << session.levelMapPath() << " did not load (its errors are above)\n";
+  return false;
+}
+
 // Reads a stroke file for a command; on failure says why on stderr.
 std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
   std::string error;
   std::optional<Stroke> stroke = LoadStroke(file, error);
   if (!stroke) std::cerr << "quillmarsh " << command << ": " << error << "\n";
   return stroke;
+}
+
+// False, saying why on stderr, when the session could not open its data folder's store.
+bool UsableStore(const char* command, const LevelSession& session) {
+  if (session.storeError().empty()) return true;
+  std::cerr << "quillmarsh " << command << ": " << session.storeError() << "\n";
+  return false;
 }
 
 CLI::Validator LevelNumber() { return CLI::Range(1, 2147483647).description("level >= 1"); }
@@ -70,12 +89,26 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
   sim->add_option("--seed", opts->seed, "Seed of the game's randomness");
   sim->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
       ->check(Seconds(0, 3600, false));
+  sim->add_flag("--timings", opts->timings,
+                "Add what the run cost: frame work ms (p50, p95, max), the worst physics "
+                "step, building and tearing down the session, the line's points and pieces");
   sim->callback([opts, &global, &run] {
     run = [opts, &global] {
       std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
       if (!stroke) return kExitUsage;
-      LevelSession session(opts->level, global.dataDir, opts->seed);
-      AttemptResult result = session.Play(*stroke, opts->maxSeconds);
+      using Clock = std::chrono::steady_clock;  // measured for --timings only
+      const auto t0 = Clock::now();
+      auto session = std::make_unique<LevelSession>(opts->level, global.dataDir, opts->seed);
+      const auto t1 = Clock::now();
+      if (!UsableStore("sim", *session)) return kExitFailed;
+      if (!MapLoaded("sim", *session, opts->level)) return kExitFailed;
+      AttemptResult result = session->Play(*stroke, opts->maxSeconds);
+      SessionTimings timings = session->timings();
+      const auto t2 = Clock::now();
+      session.reset();
+      timings.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
+      timings.teardownSeconds = std::chrono::duration<double>(Clock::now() - t2).count();
+      if (opts->timings) result.timings = std::move(timings);
       std::cout << result.ToJson() << "\n";
       return kExitOk;
     };
@@ -105,6 +138,8 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
         if (!stroke) return kExitUsage;
       }
       LevelSession session(opts->level, global.dataDir);
+      if (!UsableStore("shot", session)) return kExitFailed;
+      if (!MapLoaded("shot", session, opts->level)) return kExitFailed;
       session.WaitUntilDrawAllowed();
       if (stroke) {
         session.Draw(*stroke);
@@ -121,8 +156,6 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
 }
 
 int RunHeadlessDemo() {
-  std::cout << "quillmarsh: the window is not built yet; playing the opening levels headless "
-               "with their recorded strokes\n";
   for (int map = 0; map < Config::MAX_MAP_INDEX; ++map) {
     const std::filesystem::path file = SolutionFile(map);
     if (!std::filesystem::exists(file)) break;
@@ -130,6 +163,7 @@ int RunHeadlessDemo() {
     if (!stroke) return kExitFailed;
     // A private data folder: the demo never changes the player's progress.
     LevelSession session(map + 1);
+    if (!UsableStore("demo", session)) return kExitFailed;
     std::cout << session.Play(*stroke).ToJson() << "\n";
   }
   return kExitOk;

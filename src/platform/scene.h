@@ -57,6 +57,8 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
   /// Reparents; with keepWorld the world placement stays, otherwise the local one does.
+  /// The object and its subtree join the parent's scene. Refused (logged) when the parent
+  /// is being destroyed, or when this object is and its hooks have already run.
   void SetParent(Transform* parent, bool keepWorld = true);
   /// Finds a direct child by object name (nullptr when absent).
   Transform* Find(std::string_view name) const;
@@ -111,6 +113,10 @@ class Transform {
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  // The world matrix as of transform version worldVersion_ (computed once per change).
+  mutable Affine world_;
+  mutable uint64_t worldVersion_ = 0;
+  mutable bool worldKnown_ = false;
   void Touch();
 };
 
@@ -167,6 +173,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyNotified_ = false;  // OnDestroy has run (it runs once)
   uint8_t phases_ = 0;  // kUpdatePhase | kLatePhase | kFixedPhase | kContactHooks it overrides
 };
 
@@ -264,6 +271,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  bool destroyHooksStarted_ = false;  // its components have begun to hear OnDisable/OnDestroy
   Scene* scene_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -296,7 +304,11 @@ GameObject& CreateObject(std::string name = "GameObject");
 /// Destruction takes effect at the end of the frame (children go with their parent).
 void Destroy(GameObject& obj);
 void Destroy(Component& c);
-/// Destruction takes effect at once.
+/// Destruction takes effect at once. Destroying an object that is already being destroyed
+/// (from one of its own hooks, or a descendant's) does nothing more: it goes once, when the
+/// destruction under way ends. A hook may move a child whose hooks have not run yet out to a
+/// surviving object: that child and its subtree stay. Nothing can be put under an object
+/// that is being destroyed.
 void DestroyImmediate(GameObject& obj);
 /// The object stays alive when another scene is loaded.
 void DontDestroyOnLoad(GameObject& obj);

@@ -22,8 +22,13 @@ namespace {
 struct Folder {
   std::filesystem::path path;
   Folder() {
-    path = std::filesystem::temp_directory_path() / ("qm-fuzz-" + std::to_string(::getpid()));
+    // In memory where there is a tmpfs: the save store syncs every write, and a disk would
+    // make that the whole cost of a run.
     std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    path = base / ("qm-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path, ec);
     std::filesystem::create_directories(path);
   }

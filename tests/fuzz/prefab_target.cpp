@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qm;
   static const std::filesystem::path assets = fuzz::LinkedAssets();
   fuzz::WriteBytes(assets / "Models" / "Maps_New" / "00.json", data, size);
-  LevelSession session(1, {}, 1, assets);
+  static const std::filesystem::path saves = fuzz::ProcessFolder() / "data";
+  LevelSession session(1, saves, 1, assets);
   for (int i = 0; i < 3; ++i) session.runtime().Frame();
   if (PrefabPtr prefab = resources::LoadPrefab("Models/Maps_New/00")) {
     prefab->Instantiate({1, 2, 0}, 30);

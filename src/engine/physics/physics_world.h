@@ -44,8 +44,12 @@ class PhysicsWorld final : public FrameStage {
     double stepSeconds = 0;
     /// The part of stepSeconds spent inside Box2D's own step.
     double simulateSeconds = 0;
+    /// The longest single FixedStep, in wall-clock seconds (a measurement, as above).
+    double worstStepSeconds = 0;
   };
   Stats stats() const;
+  /// Collision pieces of the body of `rb` (0 when it is not built).
+  int FixtureCount(const Rigidbody& rb) const;
 
   /// The current runtime's physics world, or nullptr when none is installed.
   static PhysicsWorld* Current();

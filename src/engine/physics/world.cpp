@@ -289,8 +289,10 @@ void PhysicsWorld::FixedStep(float dt) {
   // Measured for Stats::stepSeconds only; the clock never reaches the simulation.
   const auto t0 = std::chrono::steady_clock::now();
   impl_->Step(dt);
-  impl_->stepSeconds +=
+  const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  impl_->stepSeconds += seconds;
+  impl_->worstStepSeconds = std::max(impl_->worstStepSeconds, seconds);
 }
 void PhysicsWorld::Sync() { impl_->Sync(); }
 
@@ -303,7 +305,16 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.fixtureBuilds = impl_->fixtureBuilds;
   s.stepSeconds = impl_->stepSeconds;
   s.simulateSeconds = impl_->simulateSeconds;
+  s.worstStepSeconds = impl_->worstStepSeconds;
   return s;
+}
+
+int PhysicsWorld::FixtureCount(const Rigidbody& rb) const {
+  const detail::BodyRecord* br = rb.record_;
+  if (!br || !br->body) return 0;
+  int n = 0;
+  for (const b2Fixture* f = br->body->GetFixtureList(); f; f = f->GetNext()) ++n;
+  return n;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {

@@ -17,7 +17,7 @@ class TreeBuilder final : public FieldResolver {
   explicit TreeBuilder(const detail::PrefabData& data) : data_(data) {}
 
   GameObject& Run(Transform* parent) {
-    objects_.assign(data_.nodes.size(), nullptr);
+    objects_.assign(data_.nodes.size(), Ref<GameObject>());
     GameObject& root = BuildNode(0, parent);
     for (Built& b : built_) {
       node_ = b.node;
@@ -50,7 +50,7 @@ class TreeBuilder final : public FieldResolver {
 
   GameObject* Object(int index) override {
     if (index < 0 || index >= static_cast<int>(objects_.size())) return nullptr;
-    return objects_[index];
+    return objects_[index].get();  // none once a field or hook has destroyed it
   }
 
   void Error(std::string message) override {
@@ -115,7 +115,7 @@ class TreeBuilder final : public FieldResolver {
       o = &CreateObject(n.name);
       if (parent) o->transform().SetParent(parent, false);
     }
-    objects_[index] = o;
+    objects_[index] = Ref<GameObject>(o);
     if (!n.name.empty()) o->SetName(n.name);
     if (n.tag) o->SetTag(*n.tag);
     if (n.layer) o->SetLayer(*n.layer);
@@ -138,7 +138,7 @@ class TreeBuilder final : public FieldResolver {
   }
 
   const detail::PrefabData& data_;
-  std::vector<GameObject*> objects_;
+  std::vector<Ref<GameObject>> objects_;  // fields run game code that may destroy objects
   std::vector<Built> built_;
   // Where the builder is, for messages.
   int node_ = -1;
