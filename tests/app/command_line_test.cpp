@@ -58,6 +58,7 @@ class PrefsCommandTest : public ::testing::Test {
           if (chown(owned.c_str(), kNobody, kNobody) != 0) _exit(125);
         }
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+        if (!owned.empty() && access(owned.c_str(), X_OK) != 0) _exit(125);  // folders above
       }
       setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
       for (const auto& name : unsetEnv) unsetenv(name.c_str());
@@ -277,7 +278,9 @@ TEST_P(BlockedDataTest, EveryCommandFailsClearlyAndTheSaveIsKept) {
                     {"sim", "--level", "1", "--stroke", solution}}) {
     args.insert(args.begin(), {"--data-dir", Data().string()});
     const RunResult r = Run(args, c.unprivileged, dir_.path());
-    if (r.status == 125) GTEST_SKIP() << "could not run as an unprivileged user";
+    if (r.status == 125)
+      GTEST_SKIP() << "running as root, and could not run the binary as the unprivileged user "
+                      "that permission bits stop";
     EXPECT_EQ(r.status, 1) << args[2] << ": " << r.err;
     EXPECT_NE(r.err.find(StoreFileIn(Data()).string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
