@@ -215,6 +215,7 @@ void BM_WorstStepLongLine(benchmark::State& state) {
     }
     line.UsePhysics(true);
     PhysicsWorld* world = PhysicsWorld::Current();
+    world->MeasureSteps(true);
     double total = 0;
     for (int f = 0; f < 120; ++f) {
       double before = world->stats().stepSeconds;

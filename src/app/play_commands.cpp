@@ -91,6 +91,7 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       auto session = std::make_unique<LevelSession>(opts->level, global.dataDir, opts->seed);
       const auto t1 = Clock::now();
       if (!UsableStore("sim", *session)) return kExitFailed;
+      if (opts->timings) session->MeasureTimings();
       AttemptResult result = session->Play(*stroke, opts->maxSeconds);
       SessionTimings timings = session->timings();
       const auto t2 = Clock::now();

@@ -291,7 +291,13 @@ void PhysicsWorld::Impl::Step(float dt) {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::MeasureSteps(bool on) { impl_->measureSteps = on; }
+
 void PhysicsWorld::FixedStep(float dt) {
+  if (!impl_->measureSteps) {
+    impl_->Step(dt);
+    return;
+  }
   // Measured for Stats::stepSeconds only; the clock never reaches the simulation.
   const auto t0 = std::chrono::steady_clock::now();
   impl_->Step(dt);
