@@ -220,7 +220,16 @@ void LevelSession::TrackCar() {
   carAlive_ = false;
 }
 
+void LevelSession::MeasureTimings() {
+  measuring_ = true;
+  if (PhysicsWorld* world = runtime_->Service<PhysicsWorld>()) world->MeasureSteps(true);
+}
+
 void LevelSession::RunFrame() {
+  if (!measuring_) {
+    runtime_->Frame();
+    return;
+  }
   const auto t0 = std::chrono::steady_clock::now();  // measured for timings() only
   runtime_->Frame();
   frameSeconds_.push_back(

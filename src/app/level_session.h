@@ -95,7 +95,10 @@ class LevelSession {
   int acceptedPoints() const { return acceptedPoints_; }
   /// Whether the player's car still exists (as of the last frame run through this session).
   bool carAlive() const { return carAlive_; }
-  /// Frame costs so far, the worst physics step and the drawn line's counts.
+  /// Starts timing frames and physics steps (for timings(); off by default, so that a run
+  /// that does not report them does not pay for reading the clock).
+  void MeasureTimings();
+  /// Frame costs since MeasureTimings, the worst physics step and the drawn line's counts.
   SessionTimings timings() const;
 
  private:
@@ -116,6 +119,7 @@ class LevelSession {
   Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;
+  bool measuring_ = false;
   std::vector<double> frameSeconds_;
   Ref<GameObject> line_;
   int lineFixtures_ = 0;

@@ -102,6 +102,7 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       const auto t1 = Clock::now();
       if (!UsableStore("sim", *session)) return kExitFailed;
       if (!MapLoaded("sim", *session, opts->level)) return kExitFailed;
+      if (opts->timings) session->MeasureTimings();
       AttemptResult result = session->Play(*stroke, opts->maxSeconds);
       SessionTimings timings = session->timings();
       const auto t2 = Clock::now();
