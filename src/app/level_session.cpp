@@ -97,16 +97,6 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
   return true;
 }
 
-namespace {
-std::filesystem::path& DefaultAssets() {
-  static std::filesystem::path dir = QM_DEFAULT_ASSET_DIR;
-  return dir;
-}
-}  // namespace
-
-void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
-const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
-
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets) {
   return (assets.empty() ? DefaultAssetDir() : assets) / "solutions" /
          (GameController::MapName(mapIndex) + ".json");
@@ -176,7 +166,7 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   options.dataDir = dataDir;
   options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
-  options.assetDir = assetDir.empty() ? DefaultAssetDir() : std::move(assetDir);
+  options.assetDir = std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
   // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
   if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())

@@ -29,11 +29,6 @@ constexpr uintmax_t kMaxStrokeFileBytes = 8u << 20;
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
-/// The asset folder of sessions that are not given one: the build tree's until the app sets
-/// the folder it chose (--assets, app/asset_dir.h). Forked workers inherit it.
-void SetDefaultAssetDir(std::filesystem::path dir);
-const std::filesystem::path& DefaultAssetDir();
-
 /// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
 /// assets empty: DefaultAssetDir().
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
@@ -63,7 +58,7 @@ class LevelSession {
  public:
   /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
   /// is never touched by a tool run unless a folder is given). assetDir empty:
-  /// DefaultAssetDir().
+  /// DefaultAssetDir() (engine/core/runtime.h).
   LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1,
                std::filesystem::path assetDir = {});
   ~LevelSession();
