@@ -24,6 +24,8 @@ struct Stroke {
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
+/// The stroke file's text on one line (points rounded to the millimetre).
+std::string StrokeToJson(const Stroke& stroke);
 /// The asset folder of sessions that are not given one: the build tree's until the app sets
 /// the folder it chose (--assets, app/asset_dir.h). Forked workers inherit it.
 void SetDefaultAssetDir(std::filesystem::path dir);
