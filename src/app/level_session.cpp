@@ -76,19 +76,23 @@ std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string&
   return stroke;
 }
 
-bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error) {
+std::string StrokeToJson(const Stroke& stroke) {
   nlohmann::json points = nlohmann::json::array();
   for (Vec2 p : stroke.points) {
     // Three decimals are a hundredth of the point spacing: plenty, and readable.
     auto round3 = [](float v) { return std::round(v * 1000.0) / 1000.0; };
     points.push_back({round3(p.x), round3(p.y)});
   }
+  return nlohmann::json{{"points", points}}.dump();
+}
+
+bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error) {
   std::ofstream out(file);
   if (!out) {
     error = file.string() + ": cannot write the stroke file";
     return false;
   }
-  out << nlohmann::json{{"points", points}}.dump() << "\n";
+  out << StrokeToJson(stroke) << "\n";
   out.close();
   if (!out) {
     error = file.string() + ": writing the stroke file failed";

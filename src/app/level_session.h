@@ -29,6 +29,8 @@ constexpr uintmax_t kMaxStrokeFileBytes = 8u << 20;
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
+/// The stroke file's text on one line (points rounded to the millimetre).
+std::string StrokeToJson(const Stroke& stroke);
 /// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
 /// assets empty: DefaultAssetDir().
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
