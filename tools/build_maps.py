@@ -367,6 +367,56 @@ def under_the_saw():
     return m
 
 
+# ---- switches and elevators -------------------------------------------------------------
+
+
+def switch_pit(m, pit_x, shelf, one_way=True, flag_x=None, spikes=True):
+    """A pit of the elevator's width that no stroke may be drawn over; a switch on a shelf
+    raises the elevator. `shelf` is (x, y, width) of the stone shelf carrying the switch."""
+    m.road([(pit_x - 0.85, 0), (pit_x - 0.85, -3), (pit_x + 0.85, -3), (pit_x + 0.85, 0)])
+    if spikes:
+        m.spikes(pit_x, -2.65, 1.7, 0.7)
+    m.elevator("lift", pit_x, 0, one_way=one_way)
+    sx, sy, sw = shelf
+    # No stroke may be drawn from the field's edge to just past the pit on the side away
+    # from the switch, so no bridge can rest on both banks.
+    if sx > pit_x:
+        m.block_draw("nodraw", -7.5, -1.0, pit_x + 1.6, 8.5)
+    else:
+        m.block_draw("nodraw", pit_x - 1.6, -1.0, 7.5, 8.5)
+    m.block(sx - sw / 2, sy - 0.4, sx + sw / 2, sy, name="Shelf")
+    m.switch(sx, sy, "lift")
+    m.flag(pit_x + 2.6 if flag_x is None else flag_x, 0)
+
+
+@map_("28")
+def first_switch():
+    m = Map("28", "First Switch", "no stroke can bridge the pit: drop the line on the switch up on the shelf and the elevator rises to fill it (tutorial hand at the switch)", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -1.0, (4.2, 4.2, 2.2))
+    m.tutorial(4.2, 4.8)
+    m.solution(line((3.5, 4.7), (4.9, 4.7)))
+    return m
+
+
+@map_("29")
+def switch_behind():
+    m = Map("29", "Switch Behind", "the switch is up above the start: drop the line on it, the elevator fills the pit ahead", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -0.6, (-4.6, 5.0, 1.8))
+    m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
+    return m
+
+
+@map_("30")
+def hold_it_down():
+    m = Map("30", "Hold It Down", "this elevator sinks again when the switch is freed: the line must stay on the narrow pillar's switch while the car crosses", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -1.8, (4.6, 4.6, 1.3), one_way=False, flag_x=1.4)
+    m.solution(line((4.0, 5.05), (5.2, 5.05)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
