@@ -417,6 +417,113 @@ def hold_it_down():
     return m
 
 
+def lift_pit(m, ident, x, one_way=True):
+    """The elevator `ident` lowered in a spiked pit of its width at x (profile points)."""
+    m.spikes(x, -2.65, 1.7, 0.7)
+    m.elevator(ident, x, 0, one_way=one_way)
+    return [(x - 0.85, 0), (x - 0.85, -3), (x + 0.85, -3), (x + 0.85, 0)]
+
+
+def shelf_switch(m, x, y, w, receiver):
+    m.block(x - w / 2, y - 0.4, x + w / 2, y, name="Shelf")
+    m.switch(x, y, receiver)
+
+
+@map_("31")
+def two_switches():
+    m = Map("31", "Two Switches", "two pits, two elevators, two switches on two shelves: one long line must press both", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.2) + lift_pit(m, "lift2", -0.6))
+    m.block_draw("nodraw", -7.5, -1.0, 1.0, 8.5)
+    shelf_switch(m, 2.4, 4.6, 1.6, "lift1")
+    shelf_switch(m, 5.6, 4.6, 1.6, "lift2")
+    m.flag(1.8, 0)
+    m.solution(line((1.9, 5.1), (6.1, 5.1)))
+    return m
+
+
+@map_("32")
+def the_well():
+    m = Map("32", "The Well", "the switch sits at the bottom of a narrow well under a stone lid: draw a short stroke inside the well", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.2) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
+    m.block_draw("nodraw", -7.5, -1.0, 0.4, 8.5)
+    m.switch(4.0, -2.2, "lift")
+    m.block(2.9, 0.7, 5.1, 1.1, name="Lid")
+    m.flag(1.6, 0)
+    m.solution(line((4.0, -0.4), (4.0, -1.4)))
+    return m
+
+
+@map_("33")
+def platform_pair():
+    m = Map("33", "Platform Pair", "a platform stands up as a wall and its twin lies sunk in a pit: one press of the switch levels both", "M5")
+    m.start(-6.2, 0)
+    m.road([(-0.35, 0), (-0.35, -3), (1.35, -3), (1.35, 0)])
+    m.spikes(0.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", -1.0, 0)
+    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
+    shelf_switch(m, 3.9, 4.4, 1.8, "pair")
+    m.flag(3.0, 0)
+    m.solution(line((3.3, 4.9), (4.5, 4.9)))
+    return m
+
+
+@map_("34")
+def hold_it_behind():
+    m = Map("34", "Hold It Behind", "a reversible elevator whose switch is on a small ledge above the start: the line must stay on it until the car is across", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 0.8, one_way=False))
+    m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
+    shelf_switch(m, -3.4, 4.8, 1.4, "lift")
+    m.flag(3.8, 0)
+    m.solution(line((-4.0, 5.3), (-2.8, 5.3)))
+    return m
+
+
+@map_("35")
+def switch_under_the_saw():
+    m = Map("35", "Switch Under The Saw", "a saw hangs just above the switch: the line must be drawn low, between the blade and the switch", "M5 M4")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.4))
+    m.block_draw("nodraw", -7.5, -1.0, 0.2, 8.5)
+    shelf_switch(m, 3.8, 3.6, 2.4, "lift")
+    m.saw(3.8, 4.7)
+    m.flag(1.4, 0)
+    m.solution(line((2.9, 3.85), (4.7, 3.85)))
+    return m
+
+
+@map_("36")
+def two_cars_two_switches():
+    m = Map("36", "Two Cars, Two Switches", "each car has an elevator pit on its side: one line across both switches in the middle serves the two cars", "M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road(lift_pit(m, "liftRed", -4.2) + lift_pit(m, "liftGreen", 4.2))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.3, 4.8, 1.4, "liftRed")
+    shelf_switch(m, 1.3, 4.8, 1.4, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-1.9, 5.3), (1.9, 5.3)))
+    return m
+
+
+@map_("37")
+def pair_then_gap():
+    m = Map("37", "Pair Then Gap", "the switch is back on a ledge behind the platform pair: press it to lower the wall and raise the floor", "M5")
+    m.start(-6.2, 0)
+    m.road([(1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
+    m.spikes(2.3, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 0.8, 0)
+    m.block_draw("nodraw", -2.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -3.3, 4.6, 1.4, "pair")
+    m.flag(4.8, 0)
+    m.solution(line((-3.8, 5.1), (-2.8, 5.1)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
