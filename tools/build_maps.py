@@ -417,11 +417,12 @@ def hold_it_down():
     return m
 
 
-def lift_pit(m, ident, x, one_way=True):
-    """The elevator `ident` lowered in a spiked pit of its width at x (profile points)."""
-    m.spikes(x, -2.65, 1.7, 0.7)
-    m.elevator(ident, x, 0, one_way=one_way)
-    return [(x - 0.85, 0), (x - 0.85, -3), (x + 0.85, -3), (x + 0.85, 0)]
+def lift_pit(m, ident, x, one_way=True, y=0.0):
+    """The elevator `ident` lowered in a spiked pit of its width at x in a road at height y;
+    returns the pit's profile points."""
+    m.spikes(x, y - 2.65, 1.7, 0.7)
+    m.elevator(ident, x, y, one_way=one_way)
+    return [(x - 0.85, y), (x - 0.85, y - 3), (x + 0.85, y - 3), (x + 0.85, y)]
 
 
 def shelf_switch(m, x, y, w, receiver):
@@ -521,6 +522,44 @@ def pair_then_gap():
     shelf_switch(m, -3.3, 4.6, 1.4, "pair")
     m.flag(4.8, 0)
     m.solution(line((-3.8, 5.1), (-2.8, 5.1)))
+    return m
+
+
+@map_("38")
+def ramp_onto_the_switch():
+    m = Map("38", "The Car Presses It", "a tall step with a switch on top and an elevator pit just beyond: no stroke can reach the switch's pit, but the car presses the switch itself once a ramp gets it up the step", "M2 M5")
+    m.start(-6.2, 0)
+    m.road([(-0.6, 0), (-0.6, 1.45)] + lift_pit(m, "lift", 1.9, y=1.45))
+    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
+    m.switch(0.25, 1.45, "lift")
+    m.flag(3.7, 1.45)
+    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (0.8, 1.72)))
+    return m
+
+
+@map_("39")
+def over_the_persons_head():
+    m = Map("39", "Over Her Head", "the switch's shelf is just above the person's head: drop the line squarely on it, a stroke that slips off touches her", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.6))
+    m.block_draw("nodraw", -7.5, -1.0, 0.0, 8.5)
+    m.person(4.2, 0)
+    shelf_switch(m, 4.2, 3.3, 1.2, "lift")
+    m.flag(1.6, 0)
+    m.solution(line((3.7, 3.8), (4.7, 3.8)))
+    return m
+
+
+@map_("40")
+def hold_both_down():
+    m = Map("40", "Hold Both Down", "two reversible elevators and two switches: the one line must stay on both switches until the car has crossed both pits", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.4, one_way=False) + lift_pit(m, "lift2", -0.4, one_way=False))
+    m.block_draw("nodraw", -7.5, -1.0, 1.2, 8.5)
+    shelf_switch(m, 2.8, 5.2, 1.4, "lift1")
+    shelf_switch(m, 5.4, 5.2, 1.4, "lift2")
+    m.flag(2.0, 0)
+    m.solution(line((2.3, 5.7), (5.9, 5.7)))
     return m
 
 
