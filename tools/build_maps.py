@@ -563,6 +563,33 @@ def hold_both_down():
     return m
 
 
+# ---- cannons ----------------------------------------------------------------------------
+
+
+@map_("45")
+def first_cannon():
+    m = Map("45", "First Cannon", "a cannon behind the car fires as the cars start: stand the line up between them as a shield", "M4")
+    m.start(-4.6, 0)
+    m.road([(4.6, 0), (4.6, -5), (6.5, -5), (6.5, 0)])
+    m.cannon("cannon", -6.6, 0.5, -90, auto=True)
+    m.flag(3.0, 0)
+    m.solution(line((-6.1, 0.1), (-5.8, 1.4), (-5.5, 0.1)))
+    return m
+
+
+@map_("46")
+def bridge_under_fire():
+    m = Map("46", "Bridge Under Fire", "a cannon across the gap fires along the road as the cars start: a bridge already in place would carry the bullet to the car, so the bridge is drawn high and lands after the bullet has dropped into the gap", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 0)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.cannon("cannon", 6.4, 0.45, 90, auto=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.6, 4.4)
+    m.flag(4.0, 0)
+    m.solution(line((-1.2, 5.0), (2.4, 5.0)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
