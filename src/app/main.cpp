@@ -9,6 +9,7 @@
 #include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
+#include "app/solve_command.h"
 
 int main(int argc, char** argv) {
   using namespace qm::app;
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
   AddCheckCommand(app, global, run);
+  AddSolveCommand(app, global, run);
 
   try {
     app.parse(argc, argv);
