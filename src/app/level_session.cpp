@@ -321,7 +321,7 @@ std::optional<AttemptResult> LevelSession::OutcomeSince(const GameController::At
   return std::nullopt;
 }
 
-AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
+AttemptResult LevelSession::RunToOutcome(double maxSeconds, const std::function<bool()>& giveUp) {
   GameController* gc = GameController::Instance();
   if (!gc) return Result("idle", 0);
   // The attempt began at the press of the stroke drawn through this session (the pen can
@@ -337,13 +337,15 @@ AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
     if (lineFixtures_ == 0) NoteLine();  // built by the first step after the release
     if (auto outcome = OutcomeSince(before, start)) return *outcome;
     TrackCar();
+    if (giveUp && giveUp()) return Result("still", time::Now() - start);
   }
   return Result("timeout", time::Now() - start);
 }
 
-AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds) {
+AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds,
+                                 const std::function<bool()>& giveUp) {
   WaitUntilDrawAllowed();
-  if (Draw(stroke)) return RunToOutcome(maxSeconds);
+  if (Draw(stroke)) return RunToOutcome(maxSeconds, giveUp);
   pressed_ = false;
   RunFrame();
   TrackCar();
