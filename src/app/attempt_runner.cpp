@@ -37,10 +37,14 @@ int OutcomeCode(const std::string& outcome) {
   return kCrash;
 }
 
+// The header of the shared block; the results follow it, one per attempt.
 struct SharedBlock {
   std::atomic<size_t> next;  // the next attempt a worker takes
   std::atomic<size_t> done;
-  SharedResult results[1];
+  SharedResult* Result(size_t i) {
+    static_assert(sizeof(SharedBlock) % alignof(SharedResult) == 0);
+    return reinterpret_cast<SharedResult*>(reinterpret_cast<char*>(this) + sizeof(SharedBlock)) + i;
+  }
 };
 
 AttemptSummary FromShared(const SharedResult& r) {
@@ -72,8 +76,8 @@ void Work(SharedBlock& block, const std::vector<Attempt>& attempts) {
   for (;;) {
     const size_t i = block.next.fetch_add(1);
     if (i >= attempts.size()) return;
-    block.results[i].state.store(1);
-    Store(block.results[i], PlayAttempt(attempts[i]));
+    block.Result(i)->state.store(1);
+    Store(*block.Result(i), PlayAttempt(attempts[i]));
     block.done.fetch_add(1);
   }
 }
@@ -215,7 +219,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
   }
   // If every worker died, the attempts nobody took are played here.
   if (block.next.load() < total) Work(block, attempts);
-  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(block.results[i]));
+  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(*block.Result(i)));
   if (progress) progress(total, total);
   munmap(mem, bytes);
   return out;
