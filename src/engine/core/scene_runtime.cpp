@@ -370,6 +370,7 @@ SequenceId SceneRuntime::StartSequence(Component& owner, Sequence seq,
   auto entry = std::make_unique<SequenceEntry>();
   entry->id = nextSequenceId_++;
   entry->owner = &owner;
+  owner.hasSequences_ = true;
   entry->handle = h;
   entry->keepAlive = std::move(keepAlive);
   SequenceEntry* e = entry.get();
@@ -406,6 +407,7 @@ void SceneRuntime::Finish(SequenceEntry& e) {
 }
 
 void SceneRuntime::CancelSequencesOf(const Component& owner) {
+  if (!owner.hasSequences_) return;  // most components never start one: no walk of them all
   for (auto& e : sequences_)
     if (e->owner == &owner && !e->finished) Finish(*e);
 }
