@@ -225,14 +225,24 @@ void SceneRuntime::Release(GameObject& root) {
     }
     o->MarkDestroyed();
   }
+  // Out of the object list first, in one pass: a component's destructor may destroy other
+  // objects, and that destruction must not find and free these under this loop.
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(tree.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->IsDestroyed()) {
+      freed.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    }
+  }
+  objects_.resize(kept);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     (*it)->transform_.children_.clear();
     (*it)->components_.clear();
   }
-  objects_.erase(
-      std::remove_if(objects_.begin(), objects_.end(),
-                     [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); }),
-      objects_.end());
 }
 
 bool SceneRuntime::MayReparent(const GameObject& obj, const GameObject* newParent) const {

@@ -54,6 +54,15 @@ class Witness : public Component {
 
 class Missing : public Component {};
 
+/// Destroys a helper object of its own when it is freed.
+class HelperOwner : public Component {
+ public:
+  ~HelperOwner() override {
+    if (GameObject* h = helper.get()) DestroyImmediate(*h);
+  }
+  Ref<GameObject> helper;
+};
+
 /// Waits a frame, destroys its own object at once from inside its sequence, and waits again.
 class SelfDestructor : public Component {
  public:
@@ -193,6 +202,17 @@ const std::vector<Order>& Orders() {
        },
        {},
        {"X", "Child"}},
+      {"DestructorDestroysAHelperAtOnce",
+       [](Stage& s) {
+         GameObject& x = s.Make("X");
+         s.Make("Child", &x);
+         s.Make("Bystander");
+         x.AddComponent<HelperOwner>().helper = &s.Make("Helper");
+         s.Make("Later");
+         DestroyImmediate(x);
+       },
+       {"Bystander", "Later"},
+       {"X", "Child", "Helper"}},
       {"OnDestroyMovesAChildToASurvivor",
        [](Stage& s) {
          GameObject& kept = s.Make("Kept");
