@@ -226,14 +226,24 @@ void SceneRuntime::Release(GameObject& root) {
     }
     o->MarkDestroyed();
   }
+  // Out of the object list first, in one pass: a component's destructor may destroy other
+  // objects, and that destruction must not find and free these under this loop.
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(tree.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->IsDestroyed()) {
+      freed.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    }
+  }
+  objects_.resize(kept);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     (*it)->transform_.children_.clear();
     (*it)->components_.clear();
   }
-  objects_.erase(
-      std::remove_if(objects_.begin(), objects_.end(),
-                     [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); }),
-      objects_.end());
 }
 
 bool SceneRuntime::MayReparent(const GameObject& obj, const GameObject* newParent) const {
@@ -371,6 +381,7 @@ SequenceId SceneRuntime::StartSequence(Component& owner, Sequence seq,
   auto entry = std::make_unique<SequenceEntry>();
   entry->id = nextSequenceId_++;
   entry->owner = &owner;
+  owner.hasSequences_ = true;
   entry->handle = h;
   entry->keepAlive = std::move(keepAlive);
   SequenceEntry* e = entry.get();
@@ -407,6 +418,7 @@ void SceneRuntime::Finish(SequenceEntry& e) {
 }
 
 void SceneRuntime::CancelSequencesOf(const Component& owner) {
+  if (!owner.hasSequences_) return;  // most components never start one: no walk of them all
   for (auto& e : sequences_)
     if (e->owner == &owner && !e->finished) Finish(*e);
 }
