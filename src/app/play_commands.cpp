@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/level_session.h"
+#include "app/screen_shots.h"
 #include "core/config.h"
 #include "platform/render.h"
 
@@ -29,6 +30,7 @@ struct ShotOptions {
   std::string out;
   int width = 1080;
   int height = 1920;
+  std::string screen = "level";
 };
 
 // A command plays the level it was asked for or nothing: the game's fallback to another
@@ -102,6 +104,7 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       const auto t1 = Clock::now();
       if (!UsableStore("sim", *session)) return kExitFailed;
       if (!MapLoaded("sim", *session, opts->level)) return kExitFailed;
+      if (opts->timings) session->MeasureTimings();
       AttemptResult result = session->Play(*stroke, opts->maxSeconds);
       SessionTimings timings = session->timings();
       const auto t2 = Clock::now();
@@ -120,9 +123,11 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
   CLI::App* shot = app.add_subcommand("shot",
                                       "Render a level to a PNG, optionally with a stroke "
                                       "played up to a moment");
-  shot->add_option("--level", opts->level, "Level number (1 and up)")
-      ->required()
-      ->check(LevelNumber());
+  shot->add_option("--level", opts->level, "Level number (1 and up)")->check(LevelNumber());
+  shot->add_option("--screen", opts->screen,
+                   "What to render: level (the default), loading (the loading screen, bar "
+                   "half full) or network (the network dialog over level 1)")
+      ->check(CLI::IsMember({"level", "loading", "network"}));
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
       ->check(Seconds(0, 600, true));
@@ -132,6 +137,13 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       ->check(CLI::Range(64, 8192));
   shot->callback([opts, &global, &run] {
     run = [opts, &global] {
+      if (opts->screen != "level") {
+        if (!ShotOfStartupScreen(opts->screen, global.dataDir, opts->out, opts->width,
+                                 opts->height))
+          return kExitFailed;
+        std::cout << opts->out << "\n";
+        return kExitOk;
+      }
       std::optional<Stroke> stroke;
       if (!opts->stroke.empty()) {
         stroke = ReadStroke("shot", opts->stroke);

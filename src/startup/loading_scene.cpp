@@ -36,6 +36,7 @@ LoadingView& BuildLoadingView(GameObject& parent) {
   // The car of the closing animation, on the road above the bar; it starts off screen.
   GameObject& car = ui::Element(viewObj, "Car", {540, 1180}, {240, 130});
   car.transform().SetLocalPosition({-350, -20, 0});
+  view._carRecTrans = &car;
   auto& trail = car.AddComponent<TrailRenderer>();
   trail.onCanvas = true;
   trail.time = 0.2f;
@@ -88,6 +89,11 @@ void BuildLoadingScene(bool withAdvertFlow) {
   auto& manager = root.AddComponent<GameManager>();
   BuildLoadingView(root);
   manager._internetDailog = &BuildInternetDialog(root, manager);
+
+  // The loading scene's own camera clears the screen behind the panel until "Main" takes over.
+  GameObject& cameraObj = CreateObject("Loading Camera");
+  cameraObj.SetTag("MainCamera");
+  cameraObj.AddComponent<Camera>().backgroundColor = {0.33f, 0.64f, 0.97f, 1};
 
   CreateObject("LoadingScreen").AddComponent<LoadingScreen>();
   if (withAdvertFlow) AddStartupAdverts();
