@@ -104,9 +104,8 @@ void GameController::LoadMap() {
     for (int i = slot->transform().childCount() - 1; i >= 0; --i)
       DestroyImmediate(slot->transform().GetChild(i)->gameObject());
   }
-  // The attempt's state is cleared only now: destroying the old map sends the exit hooks of
-  // its flags (a car inside a flag's area "leaves" it), and those must count for the old
-  // attempt, not the new one.
+  // The attempt's state is cleared only now: any hook the old map sends while it goes (a
+  // flag's exit as the car inside its area is destroyed) belongs to the old attempt.
   _listFlag.clear();
   _isWinGame = false;
   _currentFinishRequire = 0;
