@@ -125,19 +125,27 @@ void BM_FrameOverhead(benchmark::State& state) {
 BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // LoadMap of map 00 (destroying the previous map and building the next), without the
-// first physics step.
+// first physics step. Arg 0: warm, the map and its prefabs come from the cache of checked
+// files; arg 1: cold, every file is read and checked again, as the first load of a process.
 void BM_LoadMap(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
   LevelSession session(1);
   session.WaitUntilDrawAllowed();
   GameController* gc = GameController::Instance();
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      resources::ClearCache();
+      state.ResumeTiming();
+    }
     gc->LoadMap();
     state.PauseTiming();
     session.runtime().Frame();  // let the map settle into the physics world
     state.ResumeTiming();
   }
+  state.SetLabel(cold ? "cold" : "warm");
 }
-BENCHMARK(BM_LoadMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A line far from everything, fed straight from a template.
 Line& NewLine(Vec2 at) {
@@ -168,23 +176,35 @@ void BM_StrokePoint(benchmark::State& state) {
 BENCHMARK(BM_StrokePoint)->Arg(0)->Arg(900)->Arg(1900)->Unit(benchmark::kMicrosecond);
 
 // Turning a 1,000-point line physical: UsePhysics(true) and the physics sync that builds its
-// fixtures.
+// fixtures. The line is wavy with a finger's jitter, as a hand draws it, so that few of its
+// segments merge into straight runs.
 void BM_TurnPhysical(benchmark::State& state) {
   RuntimeOptions options;
   options.dataDir = std::filesystem::temp_directory_path() / "qm-bench-physical";
   auto runtime = CreateGameRuntime(options);
+  std::vector<Vec2> wavy;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 1000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const float jitter = 0.005f * (static_cast<float>((seed >> 8) % 2001) / 1000.0f - 1);
+    const float x = 0.06f * static_cast<float>(i);
+    wavy.push_back({x, 50.0f + 0.5f * std::sin(0.9f * x) + jitter});
+  }
+  int fixtures = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Line& line = NewLine({0, 50});
     runtime->Frame();
-    for (int i = 0; i < 1000; ++i) line.SetPosition({0.06f * i, 50.0f + 0.5f * ((i / 20) % 2)});
+    for (Vec2 p : wavy) line.SetPosition(p);
     state.ResumeTiming();
     line.UsePhysics(true);
     PhysicsWorld::Current()->Sync();
     state.PauseTiming();
+    fixtures = PhysicsWorld::Current()->FixtureCount(*line._ridgidBody.get());
     DestroyImmediate(line.gameObject());
     state.ResumeTiming();
   }
+  state.counters["fixtures"] = fixtures;
 }
 BENCHMARK(BM_TurnPhysical)->Unit(benchmark::kMicrosecond);
 
@@ -232,6 +252,45 @@ void BM_WorstStepLongLine(benchmark::State& state) {
   state.counters["worst_step_ms"] = worst * 1e3;
 }
 BENCHMARK(BM_WorstStepLongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The worst physics step while each of the three stress scribbles (bench/strokes, 5,000
+// frames each) is drawn on map 00, released and falls to the outcome, as `sim --timings`
+// reports it. The goal is under 16.7 ms (one frame at 60 per second).
+void BM_WorstStepStressStroke(benchmark::State& state) {
+  static const char* const kStrokes[] = {"wide_zigzag", "dense_zigzag", "loops"};
+  const char* name = kStrokes[state.range(0)];
+  const std::filesystem::path file = std::filesystem::path(QM_DEFAULT_ASSET_DIR).parent_path() /
+                                     "bench" / "strokes" / (std::string(name) + ".json");
+  std::string error;
+  auto stroke = LoadStroke(file, error);
+  if (!stroke) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<double> worst;
+  SessionTimings last;
+  for (auto _ : state) {
+    LevelSession session(1);
+    session.MeasureTimings();
+    const auto t0 = Clock::now();
+    AttemptResult r = session.Play(*stroke, 10);
+    benchmark::DoNotOptimize(r);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    last = session.timings();
+    worst.push_back(last.worstStepSeconds);
+  }
+  std::sort(worst.begin(), worst.end());
+  state.counters["worst_step_ms_median"] = worst[worst.size() / 2] * 1e3;
+  state.counters["worst_step_ms_max"] = worst.back() * 1e3;
+  state.counters["line_points"] = last.linePoints;
+  state.counters["line_fixtures"] = last.lineFixtures;
+  state.SetLabel(name);
+}
+BENCHMARK(BM_WorstStepStressStroke)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace qm
