@@ -215,6 +215,158 @@ def saw_gap():
     return m
 
 
+@map_("16")
+def let_it_pass():
+    m = Map("16", "Let It Pass", "a heavy bot car drives at the red car across a gap: draw the bridge high so it lands after the bot has fallen in", "M7 M1")
+    m.start(-6.2, 0)
+    m.road([(-0.2, 0), (-0.2, -5), (1.8, -5), (1.8, 0)])
+    m.spikes(0.8, -4.65, 2.0, 0.7)
+    m.bot_car(4.6, 0, facing_left=True)
+    m.flag(5.4, 0)
+    m.solution(line((-1.0, 6.5), (2.6, 6.5)))
+    return m
+
+
+@map_("17")
+def gap_and_slide_for_two():
+    m = Map("17", "Bridge And Slide", "the red car has a gap, the green car a bank above a spike bed: one stroke that is a bridge and then a slide", "M1 M6 M9", require=2)
+    m.start(-6.3, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.5, -5), (-3.5, 0), (3.3, 0), (3.3, 1.4)])
+    m.spikes(-4.15, -4.65, 1.3, 0.7)
+    m.spikes(2.3, 0.25, 2.0, 0.5)
+    m.flag(-2.4, 0)
+    m.flag(0.6, 0, green=True)
+    m.green_car(6.3, 1.4)
+    m.solution(line((-5.4, 0.35), (-2.9, 0.35), (0.9, 0.3), (3.3, 1.65), (3.9, 1.67)))
+    return m
+
+
+@map_("18")
+def cliff_for_two():
+    m = Map("18", "Cliff For Two", "the green car must come down a high cliff without flipping, the red car must cross a gap: a bridge that ends in a slide", "M1 M3 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.3, 0), (-5.3, -5), (-4.2, -5), (-4.2, 0), (2.4, 0), (2.4, 2.4)])
+    m.spikes(-4.75, -4.65, 1.1, 0.7)
+    m.flag(-3.3, 0)
+    m.flag(-0.9, 0, green=True)
+    m.green_car(6.3, 2.4)
+    m.solution(line((-5.9, 0.4), (-3.7, 0.4), (-1.8, 0.35), (2.4, 2.7), (3.0, 2.72)))
+    return m
+
+
+@map_("19")
+def late_ramp():
+    m = Map("19", "Late Ramp", "the bot car comes down the far bank at the red car: draw the ramp high up so it lands only after the bot has fallen into the gap", "M7 M1 M2")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 1.1)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.bot_car(4.8, 1.1, facing_left=True)
+    m.flag(5.6, 1.1)
+    m.solution(line((-3.2, 6.5), (1.5, 7.9), (2.6, 7.92)))
+    return m
+
+
+# ---- combinations without switches ------------------------------------------------------
+
+
+@map_("20")
+def gap_then_wall():
+    m = Map("20", "Gap Then Wall", "a gap and then a tall wall: one stroke that bridges the gap and tents over the wall", "M1 M2")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0)])
+    m.spikes(-4.35, -4.65, 1.3, 0.7)
+    m.block(0.9, -0.5, 1.4, 1.35, name="Wall")
+    m.flag(5.0, 0)
+    m.solution(line((-5.6, 0.35), (-3.2, 0.35), (0.9, 1.75), (1.5, 1.75), (4.2, 0.3)))
+    return m
+
+
+@map_("21")
+def down_and_under():
+    m = Map("21", "Down And Under", "a gap down to a lower bank under a hanging saw: the sloping bridge must pass below the blade", "M1 M4")
+    m.start(-6.0, 1.2)
+    m.road([(-2.0, 1.2), (-2.0, -5), (1.8, -5), (1.8, -0.6)])
+    m.spikes(-0.1, -4.65, 3.8, 0.7)
+    m.saw(-0.1, 2.2)
+    m.flag(4.6, -0.6)
+    m.solution(line((-3.2, 1.45), (-2.0, 1.45), (2.6, -0.3)))
+    return m
+
+
+@map_("22")
+def two_gaps_two_flags():
+    m = Map("22", "Gap, Flag, Gap Up", "two flags: a flat gap, the first flag, then a gap up to a higher bank: one stroke that bridges and climbs", "M1 M2 M8", require=2)
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0), (0.0, 0), (0.0, -5), (2.0, -5), (2.0, 1.1)])
+    m.spikes(-4.35, -4.65, 1.3, 0.7)
+    m.spikes(1.0, -4.65, 2.0, 0.7)
+    m.flag(-2.7, 0)
+    m.flag(5.0, 1.1)
+    m.solution(line((-5.6, 0.35), (-3.2, 0.35), (-1.9, 0.3), (1.9, 1.35), (2.5, 1.37)))
+    return m
+
+
+@map_("23")
+def person_in_the_pit():
+    m = Map("23", "Person In The Pit", "the person waits in a wide pit: a bridge across that must not sag onto them", "M1")
+    m.start(-6.0, 0)
+    m.road([(-2.0, 0), (-2.0, -2.0), (2.0, -2.0), (2.0, 0)])
+    m.person(0, -2.0)
+    m.flag(4.8, 0)
+    m.solution(line((-2.8, 0.35), (2.8, 0.35)))
+    return m
+
+
+@map_("24")
+def saw_cliff():
+    m = Map("24", "Saw Cliff", "down a high cliff past a saw at its foot and over a gap: one long slide that turns into a bridge", "M1 M3 M4")
+    m.start(-6.3, 2.8)
+    m.road([(-3.4, 2.8), (-3.4, 0), (1.6, 0), (1.6, -5), (3.0, -5), (3.0, 0)])
+    m.saw(-2.4, 0)
+    m.spikes(2.3, -4.65, 1.4, 0.7)
+    m.flag(5.2, 0)
+    m.solution(line((-3.6, 3.05), (0.6, 0.35), (3.6, 0.35)))
+    return m
+
+
+@map_("25")
+def wide_pair():
+    m = Map("25", "Wide Pair", "two cars, two wide gaps: one long bridge, drawn low enough to rest on all four banks", "M1 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-3.0, -5), (-3.0, 0), (3.0, 0), (3.0, -5), (5.2, -5), (5.2, 0)])
+    m.spikes(-4.1, -4.65, 2.2, 0.7)
+    m.spikes(4.1, -4.65, 2.2, 0.7)
+    m.flag(-1.9, 0)
+    m.flag(1.9, 0, green=True)
+    m.green_car(6.4, 0)
+    m.solution(line((-5.8, 0.35), (5.8, 0.35)))
+    return m
+
+
+@map_("26")
+def saw_then_person():
+    m = Map("26", "Saw, Then The Person", "a roof over the saw that goes on rising as a ramp over the person at the foot of the bank", "M2 M4")
+    m.start(-6.3, 0)
+    m.road([(-3.5, 0), (-3.5, -0.9), (-2.1, -0.9), (-2.1, 0), (2.0, 0), (2.0, 1.85)])
+    m.saw(-2.8, 0)
+    m.person(1.65, 0)
+    m.flag(4.6, 1.85)
+    m.solution(line((-5.4, 0.2), (-2.8, 0.95), (1.95, 2.15), (2.6, 2.17)))
+    return m
+
+
+@map_("27")
+def under_the_saw():
+    m = Map("27", "Under The Saw", "a gap up to a slightly higher bank with a saw hanging above it: draw the bridge low, under the blade", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-1.8, 0), (-1.8, -5), (1.8, -5), (1.8, 0.6)])
+    m.spikes(0, -4.65, 3.6, 0.7)
+    m.saw(0.2, 2.5)
+    m.flag(5.0, 0.6)
+    m.solution(line((-2.8, 0.35), (1.7, 0.9), (2.4, 0.92)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:

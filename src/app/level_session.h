@@ -20,6 +20,11 @@ struct Stroke {
   std::vector<Vec2> points;
 };
 
+/// The most points a stroke file may hold: over 27 minutes of drawing at 60 frames a second
+/// (a line keeps far fewer: Line::kMaxPoints), and the largest such file in bytes.
+constexpr size_t kMaxStrokeFilePoints = 100000;
+constexpr uintmax_t kMaxStrokeFileBytes = 8u << 20;
+
 /// Reads a stroke file ({"points": [[x, y], ...]}); nullopt and an error naming the file
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
@@ -27,6 +32,15 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
 /// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
 /// assets empty: DefaultAssetDir().
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
+
+/// Costs of a session, for `sim --timings`: wall-clock measurements the game never reads.
+struct SessionTimings {
+  std::vector<double> frameSeconds;  // each frame run through the session
+  double worstStepSeconds = 0;       // the longest physics step
+  double buildSeconds = 0, teardownSeconds = 0;
+  int linePoints = 0;    // the drawn line's accepted points
+  int lineFixtures = 0;  // its collision pieces once physical
+};
 
 struct AttemptResult {
   int level = 0;
@@ -36,6 +50,7 @@ struct AttemptResult {
   int points = 0;       // accepted points of the stroke
   Vec2 carPosition;     // the player's car, at the outcome or when it was destroyed
   bool carAlive = false;
+  std::optional<SessionTimings> timings;  // reported when set
   std::string ToJson() const;
 };
 
@@ -75,9 +90,16 @@ class LevelSession {
   int acceptedPoints() const { return acceptedPoints_; }
   /// Whether the player's car still exists (as of the last frame run through this session).
   bool carAlive() const { return carAlive_; }
+  /// Starts timing frames and physics steps (for timings(); off by default, so that a run
+  /// that does not report them does not pay for reading the clock).
+  void MeasureTimings();
+  /// Frame costs since MeasureTimings, the worst physics step and the drawn line's counts.
+  SessionTimings timings() const;
 
  private:
   void TrackCar();
+  void RunFrame();  // one frame, timed
+  void NoteLine();  // remembers the drawn line's counts while it lives
   AttemptResult Result(const std::string& outcome, double seconds) const;
   std::optional<AttemptResult> OutcomeSince(const GameController::AttemptLog& before,
                                             double start) const;
@@ -92,6 +114,10 @@ class LevelSession {
   Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;
+  bool measuring_ = false;
+  std::vector<double> frameSeconds_;
+  Ref<GameObject> line_;
+  int lineFixtures_ = 0;
 };
 
 }  // namespace qm

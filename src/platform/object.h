@@ -26,6 +26,9 @@ class Object {
   /// it does nothing, since it is already going.
   bool IsBeingDestroyed() const { return beingDestroyed_; }
 
+  /// The liveness token: true while the object lives. Read its value (lock, then test it):
+  /// whoever holds it (tweens do) keeps it from expiring after the object is destroyed, so
+  /// expiry alone tells nothing.
   std::weak_ptr<bool> Token() const { return token_; }
 
  protected:
