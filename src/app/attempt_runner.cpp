@@ -13,6 +13,7 @@
 
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/time.h"
 
 namespace qm {
 namespace {
@@ -121,37 +122,31 @@ bool SamePlaces(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
   return true;
 }
 
+constexpr double kLookEvery = 0.5;
+
 AttemptSummary Summary(const AttemptResult& r) {
   return {r.outcome, r.seconds, r.points, r.carPosition, r.carAlive};
 }
 
-// Plays second by second and stops once nothing has moved for kStillSeconds.
+// Plays to the outcome, but stops once nothing has moved for kStillSeconds (looked at
+// every half second of game time).
 AttemptSummary PlayUntilStill(LevelSession& session, const Attempt& attempt) {
-  session.WaitUntilDrawAllowed();
-  if (!session.Draw(attempt.stroke)) {
-    AttemptSummary idle;
-    idle.outcome = "idle";
-    idle.points = session.acceptedPoints();
-    return idle;
-  }
-  std::vector<Vec2> before = BodyPositions();
-  double stillFor = 0;
-  constexpr double kSlice = 0.5;
-  for (double until = kSlice;; until += kSlice) {
-    const double limit = std::min(until, attempt.maxSeconds);
-    const AttemptResult r = session.RunToOutcome(limit);
-    // An outcome before the slice ended is the attempt's end.
-    if (r.outcome != "timeout" || r.seconds < limit - 1e-6 || limit >= attempt.maxSeconds)
-      return Summary(r);
-    std::vector<Vec2> now = BodyPositions();
-    stillFor = SamePlaces(before, now) ? stillFor + kSlice : 0;
-    before = std::move(now);
-    if (stillFor >= kStillSeconds - 1e-9) {
-      AttemptSummary s = Summary(r);
-      s.outcome = "still";
-      return s;
+  std::vector<Vec2> before;
+  double stillFor = 0, nextLook = -1;
+  auto giveUp = [&] {
+    if (nextLook < 0) {  // the first frame of the level
+      before = BodyPositions();
+      nextLook = time::Now() + kLookEvery;
+      return false;
     }
-  }
+    if (time::Now() < nextLook) return false;
+    nextLook += kLookEvery;
+    std::vector<Vec2> now = BodyPositions();
+    stillFor = SamePlaces(before, now) ? stillFor + kLookEvery : 0;
+    before = std::move(now);
+    return stillFor >= kStillSeconds - 1e-9;
+  };
+  return Summary(session.Play(attempt.stroke, attempt.maxSeconds, giveUp));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
+#include "app/solve_command.h"
 #include "app/window_commands.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   AddCheckCommand(app, global, run);
   AddTimedemoCommand(app, global, run);
   AddDemoCommand(app, run);
+  AddSolveCommand(app, global, run);
 
   try {
     app.parse(argc, argv);

@@ -452,3 +452,51 @@ TEST_F(PlayCommandTest, ShotWritesAPicture) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// `check` and `solve` run through the same binary-running fixture.
+using LevelToolCommandTest = PrefsCommandTest;
+
+TEST_F(LevelToolCommandTest, CheckPassesTheFirstMapAndPrintsItsRowWithoutABar) {
+  const RunResult r = Run({"check", "--level", "1", "--jobs", "2"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\n00   1 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" ok"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos) << "no progress bar when stdout is a file";
+}
+
+TEST_F(LevelToolCommandTest, CheckFailsAMapWhoseSolutionDoesNotWin) {
+  // A copy of the assets in which map 00's solution is a stroke in the sky.
+  const fs::path assets = dir_.path() / "assets";
+  fs::copy(fs::path(QM_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "solutions" / "00.json", std::ios::trunc)
+      << "{\"points\": [[5.5, 7], [5.6, 7], [5.7, 7], [5.8, 7]]}";
+  const RunResult r = Run({"--assets", assets.string(), "check", "--level", "1", "--jobs", "2"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("the solution does not win"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FAIL"), std::string::npos) << r.out;
+}
+
+TEST_F(LevelToolCommandTest, CheckWantsOneLevelOrAll) {
+  for (const auto& args : {std::vector<std::string>{"check"},
+                           {"check", "--level", "1", "--all"},
+                           {"check", "--level", "0"}}) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.status, 2) << args.size();
+  }
+}
+
+TEST_F(LevelToolCommandTest, SolvePrintsAStrokeFileThatWins) {
+  const RunResult r = Run({"solve", "--level", "1", "--budget", "60", "--jobs", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("candidates won"), std::string::npos) << r.err;
+  const fs::path stroke = dir_.path() / "found.json";
+  std::ofstream(stroke) << r.out;
+  const RunResult sim = Run({"sim", "--level", "1", "--stroke", stroke.string()});
+  EXPECT_NE(sim.out.find("\"outcome\":\"win\""), std::string::npos) << sim.out << sim.err;
+}
+
+}  // namespace
+}  // namespace qm

@@ -73,6 +73,8 @@ QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
         (flags, width, height, depth, format))
 QM_LAZY(sdl, SDL_RWops*, SDL_AllocRW, (void), ())
 QM_LAZY(sdl, void, SDL_FreeRW, (SDL_RWops * area), (area))
+QM_LAZY(sdl, int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color),
+        (dst, rect, color))
 QM_LAZY(sdl, void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
@@ -131,6 +133,7 @@ QM_LAZY(sdl, Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
 QM_LAZY(sdl, Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
 QM_LAZY(sdl, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 QM_LAZY(sdl, int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
+QM_LAZY(sdl, void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
 QM_LAZY(sdl, void, SDL_SetWindowMinimumSize, (SDL_Window * window, int min_w, int min_h),
         (window, min_w, min_h))
 QM_LAZY(sdl, int, SDL_PollEvent, (SDL_Event * event), (event))
