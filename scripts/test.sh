@@ -38,10 +38,15 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+echo "== maps (quillmarsh check --all)"
+build/quillmarsh check --all --jobs "${QM_JOBS:-$(nproc)}"
 
 if [ "${QM_SANITIZE:-0}" = "1" ]; then
   echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
   QM_BUILD_DIR=build-asan scripts/build.sh -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # Beyond the defaults: stack memory used after its function returned, and statics read
+  # before their initialisation in another file.
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi

@@ -2,48 +2,58 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "actors/car.h"
+#include "actors/person.h"
 #include "app/game_setup.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
+#include "engine/store/key_value_store.h"
 #include "level/game_controller.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 
 namespace qm {
 
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot open the stroke file";
-    return std::nullopt;
-  }
-  nlohmann::json j;
-  try {
-    in >> j;
-  } catch (const std::exception& e) {
-    error = file.string() + ": not valid JSON: " + e.what();
-    return std::nullopt;
-  }
-  if (!j.is_object() || !j.contains("points") || !j["points"].is_array()) {
+  // The strict asset reader: trailing text, a key twice ("points" given twice would keep
+  // only one) and numbers beyond a double are refused with their place.
+  std::optional<nlohmann::json> j = resources::ReadJsonFile(file, error);
+  if (!j) return std::nullopt;
+  if (!j->is_object() || !j->contains("points") || !(*j)["points"].is_array()) {
     error = file.string() + ": expected an object with a \"points\" array";
     return std::nullopt;
   }
   Stroke stroke;
-  const auto& points = j["points"];
+  const auto& points = (*j)["points"];
+  stroke.points.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     const auto& p = points[i];
+    const std::string where = file.string() + ": points[" + std::to_string(i) + "]: ";
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-      error = file.string() + ": points[" + std::to_string(i) + "]: expected [x, y] numbers";
+      error = where + "expected [x, y] numbers";
       return std::nullopt;
     }
-    stroke.points.push_back({p[0].get<float>(), p[1].get<float>()});
+    const double x = p[0].get<double>(), y = p[1].get<double>();
+    // A float cannot hold it: the point would become infinity, and a saved stroke could not
+    // be read back.
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    if (!(std::fabs(x) <= kFloatMax && std::fabs(y) <= kFloatMax)) {
+      error = where + "the coordinate " + (std::fabs(x) <= kFloatMax ? p[1] : p[0]).dump() +
+              " is too large";
+      return std::nullopt;
+    }
+    stroke.points.push_back({static_cast<float>(x), static_cast<float>(y)});
   }
   return stroke;
 }
@@ -61,11 +71,26 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
     return false;
   }
   out << nlohmann::json{{"points", points}}.dump() << "\n";
-  return static_cast<bool>(out);
+  out.close();
+  if (!out) {
+    error = file.string() + ": writing the stroke file failed";
+    return false;
+  }
+  return true;
 }
 
-std::filesystem::path SolutionFile(int mapIndex) {
-  return std::filesystem::path(QM_DEFAULT_ASSET_DIR) / "solutions" /
+namespace {
+std::filesystem::path& DefaultAssets() {
+  static std::filesystem::path dir = QM_DEFAULT_ASSET_DIR;
+  return dir;
+}
+}  // namespace
+
+void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
+const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
+
+std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets) {
+  return (assets.empty() ? DefaultAssetDir() : assets) / "solutions" /
          (GameController::MapName(mapIndex) + ".json");
 }
 
@@ -80,17 +105,18 @@ std::string AttemptResult::ToJson() const {
 }
 
 namespace {
+// A new folder only this user can enter, under a name nobody could have prepared.
 std::filesystem::path MakeTempDir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("quillmarsh-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillmarsh-session-XXXXXX");
+  if (!::mkdtemp(pattern.data()))
+    throw std::filesystem::filesystem_error("cannot create a private data folder", pattern,
+                                            std::error_code(errno, std::generic_category()));
+  return pattern;
 }
 }  // namespace
 
-LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed)
+LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed,
+                           std::filesystem::path assetDir)
     : level_(level) {
   if (dataDir.empty()) {
     tempDir_ = MakeTempDir();
@@ -98,8 +124,14 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   }
   RuntimeOptions options;
   options.dataDir = dataDir;
+  options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
+  options.assetDir = assetDir.empty() ? DefaultAssetDir() : std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
+  // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
+  if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())
+    storeError_ = store->openError();
+  if (!storeError_.empty()) return;
   UserData::_currentLevel(level);
   LoadScene("Main");
 }
@@ -110,6 +142,15 @@ LevelSession::~LevelSession() {
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
   }
+}
+
+std::string LevelSession::levelMapPath() const {
+  return GameController::MapPath(GameController::MapIndexForLevel(level_));
+}
+
+bool LevelSession::mapLoaded() const {
+  GameController* gc = GameController::Instance();
+  return gc && gc->currentMapPath() == levelMapPath();
 }
 
 void LevelSession::TrackCar() {
@@ -147,7 +188,10 @@ bool LevelSession::Draw(const Stroke& stroke) {
   acceptedPoints_ = 0;
   if (stroke.points.empty()) return false;
   GameController* gc = GameController::Instance();
-  const int startsBefore = gc ? gc->attemptLog().starts : 0;
+  if (gc) logAtPress_ = gc->attemptLog();
+  pressedAt_ = time::Now();
+  pressed_ = true;
+  const int startsBefore = logAtPress_.starts;
   input::InjectPointerDown(ToScreen(stroke.points.front()));
   DrawUtils* draw = DrawUtils::Instance();
   auto count = [&] {
@@ -188,18 +232,29 @@ AttemptResult LevelSession::Result(const std::string& outcome, double seconds) c
   return r;
 }
 
+std::optional<AttemptResult> LevelSession::OutcomeSince(const GameController::AttemptLog& before,
+                                                        double start) const {
+  const auto& log = GameController::Instance()->attemptLog();
+  if (log.wins > before.wins) return Result("win", log.lastEnd - start);
+  if (log.losses > before.losses) return Result("lose", log.lastEnd - start);
+  if (log.timeouts > before.timeouts) return Result("timeout", log.lastEnd - start);
+  return std::nullopt;
+}
+
 AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
   GameController* gc = GameController::Instance();
   if (!gc) return Result("idle", 0);
-  const auto before = gc->attemptLog();
-  const double start = before.lastStart;
+  // The attempt began at the press of the stroke drawn through this session (the pen can
+  // lose it before the level starts); without one, now.
+  const bool pressed = std::exchange(pressed_, false);
+  const auto before = pressed ? logAtPress_ : gc->attemptLog();
+  const bool started = gc->attemptLog().starts > before.starts;
+  const double start = started ? gc->attemptLog().lastStart : pressed ? pressedAt_ : time::Now();
   TrackCar();
+  if (auto outcome = OutcomeSince(before, start)) return *outcome;
   while (time::Now() - start < maxSeconds) {
     runtime_->Frame();
-    const auto& log = gc->attemptLog();
-    if (log.wins > before.wins) return Result("win", log.lastEnd - start);
-    if (log.losses > before.losses) return Result("lose", log.lastEnd - start);
-    if (log.timeouts > before.timeouts) return Result("timeout", log.lastEnd - start);
+    if (auto outcome = OutcomeSince(before, start)) return *outcome;
     TrackCar();
   }
   return Result("timeout", time::Now() - start);
@@ -207,12 +262,27 @@ AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
 
 AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds) {
   WaitUntilDrawAllowed();
-  if (!Draw(stroke)) {
+  if (Draw(stroke)) return RunToOutcome(maxSeconds);
+  pressed_ = false;
+  runtime_->Frame();
+  TrackCar();
+  GameController* gc = GameController::Instance();
+  if (!gc) return Result("idle", 0);
+  // A stroke that did not start the level can still have lost the attempt: the pen felled
+  // the person (the loss is counted 0.45 s after the touch, and locks drawing, so the
+  // release is refused). A person who has fallen means that loss is on its way.
+  auto personFallen = [] {
+    for (GameObject* o : AllObjects())
+      if (auto* person = o->GetComponent<Person>(); person && person->_isFallen) return true;
+    return false;
+  };
+  const double until = time::Now() + 1.0;
+  while (!OutcomeSince(logAtPress_, pressedAt_) && personFallen() && time::Now() < until) {
     runtime_->Frame();
     TrackCar();
-    return Result("idle", 0);
   }
-  return RunToOutcome(maxSeconds);
+  if (auto outcome = OutcomeSince(logAtPress_, pressedAt_)) return *outcome;
+  return Result("idle", 0);
 }
 
 }  // namespace qm

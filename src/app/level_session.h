@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "level/game_controller.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 
@@ -23,8 +24,14 @@ struct Stroke {
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
-/// The recorded winning stroke of a map: assets/solutions/<map name>.json ("00.json"...).
-std::filesystem::path SolutionFile(int mapIndex);
+/// The asset folder of sessions that are not given one: the build tree's until the app sets
+/// the folder it chose (--assets, app/asset_dir.h). Forked workers inherit it.
+void SetDefaultAssetDir(std::filesystem::path dir);
+const std::filesystem::path& DefaultAssetDir();
+
+/// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
+/// assets empty: DefaultAssetDir().
+std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
 
 struct AttemptResult {
   int level = 0;
@@ -40,18 +47,31 @@ struct AttemptResult {
 class LevelSession {
  public:
   /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
-  /// is never touched by a tool run unless a folder is given).
-  LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1);
+  /// is never touched by a tool run unless a folder is given). assetDir empty:
+  /// DefaultAssetDir().
+  LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1,
+               std::filesystem::path assetDir = {});
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }
+  /// Whether the level's own map was built (false when it could not be loaded and the game
+  /// fell back to another map, after logging why).
+  bool mapLoaded() const;
+  /// The asset path of the level's own map ("Models/Maps_New/01").
+  std::string levelMapPath() const;
+  /// Why the data folder's store could not be used (naming the file and the cause); empty
+  /// when it opened. A session with a store error builds no level: check before playing.
+  const std::string& storeError() const { return storeError_; }
   /// Runs frames until drawing is allowed (false if it never is within 5 s).
   bool WaitUntilDrawAllowed();
   /// Draws the stroke (down, one point per frame, up). Returns whether it started the level.
   bool Draw(const Stroke& stroke);
-  /// Runs until the attempt ends or maxSeconds of game time pass after the start.
+  /// Runs until the attempt ends or maxSeconds of game time pass after the start. The
+  /// attempt includes the stroke drawn last through Draw: an end while drawing counts.
   AttemptResult RunToOutcome(double maxSeconds = 20);
-  /// Draw + RunToOutcome; an idle result when the stroke was not accepted.
+  /// Draw + RunToOutcome. A stroke that was not accepted gives "idle", unless the attempt
+  /// was lost while drawing (the pen felled the person): then "lose", its seconds counted
+  /// from the press.
   AttemptResult Play(const Stroke& stroke, double maxSeconds = 20);
   /// Runs this many seconds of frames.
   void Advance(double seconds);
@@ -64,10 +84,16 @@ class LevelSession {
  private:
   void TrackCar();
   AttemptResult Result(const std::string& outcome, double seconds) const;
+  std::optional<AttemptResult> OutcomeSince(const GameController::AttemptLog& before,
+                                            double start) const;
   std::filesystem::path tempDir_;
+  std::string storeError_;
   std::unique_ptr<Runtime> runtime_;
   int level_;
   int acceptedPoints_ = 0;
+  GameController::AttemptLog logAtPress_;  // the controller's log just before the last press
+  double pressedAt_ = 0;
+  bool pressed_ = false;
   Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;

@@ -31,6 +31,16 @@ struct ShotOptions {
   std::string screen = "level";
 };
 
+// A command plays the level it was asked for or nothing: the game's fallback to another
+// map would report that map's outcome as the level's.
+bool MapLoaded(const char* command, LevelSession& session, int level) {
+  session.WaitUntilDrawAllowed();  // the map is built in the game scene's first frames
+  if (session.mapLoaded()) return true;
+  std::cerr << "quillmarsh " << command << ": level " << level << ": the map "
+            << session.levelMapPath() << " did not load (its errors are above)\n";
+  return false;
+}
+
 // Reads a stroke file for a command; on failure says why on stderr.
 std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
   std::string error;
@@ -39,7 +49,29 @@ std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
   return stroke;
 }
 
+// False, saying why on stderr, when the session could not open its data folder's store.
+bool UsableStore(const char* command, const LevelSession& session) {
+  if (session.storeError().empty()) return true;
+  std::cerr << "quillmarsh " << command << ": " << session.storeError() << "\n";
+  return false;
+}
+
 CLI::Validator LevelNumber() { return CLI::Range(1, 2147483647).description("level >= 1"); }
+
+// Seconds from `low` (or just above it) to `high`. Written out because CLI11's ranges let
+// NaN through, and a huge value would run frames for ever.
+CLI::Validator Seconds(double low, double high, bool lowAllowed) {
+  std::string range = (lowAllowed ? "" : "above ") + CLI::detail::to_string(low) + " to " +
+                      CLI::detail::to_string(high);
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        double v = 0;
+        if (!CLI::detail::lexical_cast(text, v)) return "not a number: " + text;
+        const bool ok = (lowAllowed ? v >= low : v > low) && v <= high;
+        return ok ? std::string() : "seconds run from " + range + ", got " + text;
+      },
+      "SECONDS in " + range);
+}
 
 }  // namespace
 
@@ -56,12 +88,14 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
       ->required();
   sim->add_option("--seed", opts->seed, "Seed of the game's randomness");
   sim->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
-      ->check(CLI::PositiveNumber);
+      ->check(Seconds(0, 3600, false));
   sim->callback([opts, &global, &run] {
     run = [opts, &global] {
       std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
       if (!stroke) return kExitUsage;
       LevelSession session(opts->level, global.dataDir, opts->seed);
+      if (!UsableStore("sim", session)) return kExitFailed;
+      if (!MapLoaded("sim", session, opts->level)) return kExitFailed;
       AttemptResult result = session.Play(*stroke, opts->maxSeconds);
       std::cout << result.ToJson() << "\n";
       return kExitOk;
@@ -81,7 +115,7 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       ->check(CLI::IsMember({"level", "loading", "network"}));
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Seconds(0, 600, true));
   shot->add_option("--out", opts->out, "PNG file to write")->required();
   shot->add_option("--width", opts->width, "Picture width in pixels")->check(CLI::Range(64, 4096));
   shot->add_option("--height", opts->height, "Picture height in pixels")
@@ -101,6 +135,8 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
         if (!stroke) return kExitUsage;
       }
       LevelSession session(opts->level, global.dataDir);
+      if (!UsableStore("shot", session)) return kExitFailed;
+      if (!MapLoaded("shot", session, opts->level)) return kExitFailed;
       session.WaitUntilDrawAllowed();
       if (stroke) {
         session.Draw(*stroke);
@@ -124,6 +160,7 @@ int RunHeadlessDemo() {
     if (!stroke) return kExitFailed;
     // A private data folder: the demo never changes the player's progress.
     LevelSession session(map + 1);
+    if (!UsableStore("demo", session)) return kExitFailed;
     std::cout << session.Play(*stroke).ToJson() << "\n";
   }
   return kExitOk;

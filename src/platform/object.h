@@ -19,9 +19,15 @@ class Object {
 
   /// True once the engine has carried out this object's destruction.
   bool IsDestroyed() const { return !token_ || !*token_; }
-  /// True between a Destroy() request and the moment it takes effect.
-  bool IsDestroyPending() const { return destroyPending_; }
+  /// True between a Destroy() request and the moment it takes effect, and while the
+  /// engine is destroying the object.
+  bool IsDestroyPending() const { return destroyPending_ || beingDestroyed_; }
+  /// True while the engine runs this object's destruction hooks: any further destroy of
+  /// it does nothing, since it is already going.
+  bool IsBeingDestroyed() const { return beingDestroyed_; }
 
+  /// The liveness token to watch. It expires when the object is destroyed; keep it weak
+  /// (lock it only for the length of a check), so that expiry always means destruction.
   std::weak_ptr<bool> Token() const { return token_; }
 
  protected:
@@ -31,6 +37,7 @@ class Object {
     token_.reset();
   }
   bool destroyPending_ = false;
+  bool beingDestroyed_ = false;  // set before the first destruction hook runs
 
  private:
   std::shared_ptr<bool> token_;
@@ -53,8 +60,9 @@ class Ref {
   }
 
   T* get() const {
-    auto t = token_.lock();
-    return (t && *t) ? ptr_ : nullptr;
+    // The object holds the only strong reference to its token and drops it when destroyed,
+    // so an expired token means a destroyed object (no locking: this is on every hot path).
+    return token_.expired() ? nullptr : ptr_;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }

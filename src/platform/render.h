@@ -262,8 +262,9 @@ class ParticleEffect final : public Renderer {
   std::string TypeName() const override { return "ParticleEffect"; }
 
   ParticleStyle style = ParticleStyle::Confetti;
-  /// Particles per burst (sparks, for an explosion).
+  /// Particles per burst (sparks, for an explosion), at most kMaxCount.
   int count = 60;
+  static constexpr int kMaxCount = 2000;
   /// Seconds the longest-living particle lasts.
   float duration = 2.5f;
   /// Launch speed in world units per second.

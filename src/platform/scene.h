@@ -57,6 +57,8 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
   /// Reparents; with keepWorld the world placement stays, otherwise the local one does.
+  /// The object and its subtree join the parent's scene. Refused (logged) when the parent
+  /// is being destroyed, or when this object is and its hooks have already run.
   void SetParent(Transform* parent, bool keepWorld = true);
   /// Finds a direct child by object name (nullptr when absent).
   Transform* Find(std::string_view name) const;
@@ -111,12 +113,19 @@ class Transform {
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  // The world matrix as of transform version worldVersion_ (computed once per change).
+  mutable Affine world_;
+  mutable uint64_t worldVersion_ = 0;
+  mutable bool worldKnown_ = false;
   void Touch();
 };
 
 /// Base of all behaviour. Every hook does nothing by default.
 /// Bits of the per-frame phases a component takes part in.
 constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4;
+/// Set for components that override a contact or trigger hook (the physics world calls only
+/// those).
+constexpr uint8_t kContactHooks = 8;
 
 class Component : public Object {
  public:
@@ -126,6 +135,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  bool hasContactHooks() const { return (phases_ & kContactHooks) != 0; }
   /// The component's type name, used for object names and log lines.
   virtual std::string TypeName() const;
 
@@ -163,7 +173,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
-  uint8_t phases_ = 0;            // kUpdatePhase | kLatePhase | kFixedPhase it overrides
+  bool destroyNotified_ = false;  // OnDestroy has run (it runs once)
+  uint8_t phases_ = 0;  // kUpdatePhase | kLatePhase | kFixedPhase | kContactHooks it overrides
 };
 
 class GameObject final : public Object {
@@ -232,6 +243,8 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Changes whenever a component is added or removed (lets callers keep a filtered list).
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
  private:
   // The per-frame hooks a type overrides: only those components are visited in a phase
@@ -242,6 +255,13 @@ class GameObject final : public Object {
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= kUpdatePhase;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= kLatePhase;
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= kFixedPhase;
+    using CollisionHook = void (Component::*)(const Collision&);
+    using TriggerHook = void (Component::*)(Collider&);
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ||
+        !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook> ||
+        !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+      phases |= kContactHooks;
     return phases;
   }
   void Attach(std::unique_ptr<Component> c, uint8_t phases);
@@ -251,9 +271,11 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  bool destroyHooksStarted_ = false;  // its components have begun to hear OnDisable/OnDestroy
   Scene* scene_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
 };
 
 /// A named collection of top-level objects. The runtime holds the loaded scenes.
@@ -282,7 +304,11 @@ GameObject& CreateObject(std::string name = "GameObject");
 /// Destruction takes effect at the end of the frame (children go with their parent).
 void Destroy(GameObject& obj);
 void Destroy(Component& c);
-/// Destruction takes effect at once.
+/// Destruction takes effect at once. Destroying an object that is already being destroyed
+/// (from one of its own hooks, or a descendant's) does nothing more: it goes once, when the
+/// destruction under way ends. A hook may move a child whose hooks have not run yet out to a
+/// surviving object: that child and its subtree stay. Nothing can be put under an object
+/// that is being destroyed.
 void DestroyImmediate(GameObject& obj);
 /// The object stays alive when another scene is loaded.
 void DontDestroyOnLoad(GameObject& obj);

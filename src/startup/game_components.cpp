@@ -21,7 +21,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
       .Field("_finishRequire", &MapInfo::_finishRequire)
       .Field("_listBlockDraw", &MapInfo::_listBlockDraw)
       .Field("_listCanon", &MapInfo::_listCanon)
-      .Field("_tutorialPoint", &MapInfo::_tutorialPoint);
+      .Field("_tutorialPoint", &MapInfo::_tutorialPoint)
+      .Field("_idea", &MapInfo::_idea)
+      .Field("_mechanics", &MapInfo::_mechanics);
   registry.Register<Car>("Car")
       .Field("_wheelEngine", &Car::_wheelEngine)
       .Field("_trailSlot", &Car::_trailSlot)

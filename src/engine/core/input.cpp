@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/scene_runtime.h"
+#include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -43,6 +44,13 @@ Component* ReceiverAt(Vec2 pixel) {
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
+// With multi-touch off only one finger exists for the game: the first one down, until it is
+// up. Every event of another finger is dropped, position included.
+bool Ignored(const PointerState& s, int pointerId) {
+  if (device::MultiTouch()) return false;
+  return !s.pressedOn.empty() && !s.pressedOn.contains(pointerId);
+}
+
 }  // namespace
 
 Vec2 PointerPosition() { return State().position; }
@@ -50,6 +58,7 @@ int TouchCount() { return static_cast<int>(State().pressedOn.size()); }
 
 void InjectPointerDown(Vec2 pixels, int pointerId) {
   auto& s = State();
+  if (Ignored(s, pointerId)) return;
   s.position = pixels;
   Component* receiver = ReceiverAt(pixels);
   s.pressedOn[pointerId] = receiver;
@@ -60,6 +69,7 @@ void InjectPointerDown(Vec2 pixels, int pointerId) {
 
 void InjectPointerMove(Vec2 pixels, int pointerId) {
   auto& s = State();
+  if (Ignored(s, pointerId)) return;
   s.position = pixels;
   auto it = s.pressedOn.find(pointerId);
   if (it == s.pressedOn.end()) return;
@@ -76,6 +86,7 @@ void InjectPointerMove(Vec2 pixels, int pointerId) {
 
 void InjectPointerUp(Vec2 pixels, int pointerId) {
   auto& s = State();
+  if (Ignored(s, pointerId)) return;
   s.position = pixels;
   auto it = s.pressedOn.find(pointerId);
   if (it == s.pressedOn.end()) return;

@@ -28,6 +28,7 @@ class FrameStage {
 struct RuntimeOptions {
   std::filesystem::path assetDir;  // empty: the source tree's assets/
   std::filesystem::path dataDir;   // player data folder; empty: XDG data home
+  bool scratchDataDir = false;     // dataDir is private and deleted after the run: no syncs
   uint64_t seed = 1;
   float fixedStep = 0.02f;
   double frameSeconds = 1.0 / 60.0;  // the manual clock's frame length

@@ -48,8 +48,10 @@ void SceneRuntime::CollectSubtree(GameObject& obj, std::vector<GameObject*>& out
 void SceneRuntime::OnAttached(Component& c) {
   for (int phase = 0; phase < 3; ++phase)
     if (c.phases_ & (1 << phase)) phaseLists_[phase].push_back(&c);
+  // Added to an object on its way out: it goes with it, never awoken.
+  if (c.owner_->beingDestroyed_) c.beingDestroyed_ = true;
   if (constructionDepth_ > 0) {
-    pendingAwake_.push_back(&c);
+    pendingAwake_.emplace_back(&c);
     return;
   }
   SyncEnabledState(c);
@@ -57,15 +59,17 @@ void SceneRuntime::OnAttached(Component& c) {
 
 void SceneRuntime::EndConstruction() {
   if (--constructionDepth_ > 0) return;
+  // An Awake may destroy components still waiting here: the references tell.
   auto pending = std::move(pendingAwake_);
   pendingAwake_.clear();
-  for (Component* c : pending)
-    if (!c->IsDestroyed()) SyncEnabledState(*c);
+  for (auto& ref : pending)
+    if (Component* c = ref.get()) SyncEnabledState(*c);
 }
 
 // Brings a component's Awake/OnEnable/OnDisable notifications in line with its state.
 void SceneRuntime::SyncEnabledState(Component& c) {
   if (c.IsDestroyed() || !c.owner_) return;
+  if (c.beingDestroyed_ && !c.awoken_) return;  // never awoken: it goes without hooks
   bool objectActive = c.owner_->activeInHierarchy();
   if (objectActive && !c.awoken_) {
     c.awoken_ = true;
@@ -107,19 +111,22 @@ void SceneRuntime::OnEnabledChanged(Component& c) {
 }
 
 void SceneRuntime::RequestDestroy(Object& obj) {
-  if (obj.IsDestroyed() || obj.destroyPending_) return;
+  if (obj.IsDestroyed() || obj.destroyPending_ || obj.beingDestroyed_) return;
   obj.destroyPending_ = true;
-  destroyQueue_.emplace_back(&obj, obj.Token());
+  destroyQueue_.emplace_back(&obj);
 }
 
 void SceneRuntime::DestroyNow(Component& c) {
-  if (c.IsDestroyed()) return;
+  if (c.IsDestroyed() || c.beingDestroyed_) return;
+  Ref<Component> self(&c);
+  c.beingDestroyed_ = true;
   c.destroyPending_ = true;
   if (c.enabledNotified_) {
     c.enabledNotified_ = false;
     c.OnDisable();
   }
-  if (c.awoken_) c.OnDestroy();
+  if (self) NotifyDestroy(c);
+  if (!self) return;  // a hook destroyed its object at once, and this component with it
   CancelSequencesOf(c);
   c.MarkDestroyed();
   Unlist(c);
@@ -129,43 +136,86 @@ void SceneRuntime::DestroyNow(Component& c) {
     if (i->get() == &c) {
       std::unique_ptr<Component> doomed = std::move(*i);
       list.erase(i);
+      ++owner->componentsVersion_;
       break;  // `doomed` frees the component here
     }
   }
 }
 
+// Destroying a tree runs in three steps. Marking comes first, before any hook: from then on
+// every destroy of a marked object or component does nothing. Then the hooks, parents before
+// children, each object's components hearing OnDisable and then OnDestroy; children are
+// looked up afresh after their parent's hooks, so one moved out to a survivor is spared and
+// one already gone is skipped. Last, the tree as it is then is released in one go.
 void SceneRuntime::DestroyNow(GameObject& obj) {
-  if (obj.IsDestroyed()) return;
-  std::vector<GameObject*> subtree;
-  CollectSubtree(obj, subtree);
-  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
-  for (auto* o : subtree) o->destroyPending_ = true;
-  // Components hear OnDisable then OnDestroy, parents before children.
-  for (auto& r : refs) {
-    GameObject* o = r.get();
-    if (!o) continue;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& cr : comps)
-      if (auto* c = cr.get(); c && c->enabledNotified_) {
-        c->enabledNotified_ = false;
-        c->OnDisable();
-      }
-    for (auto& cr : comps)
-      if (auto* c = cr.get()) {
-        if (c->awoken_) c->OnDestroy();
-        CancelSequencesOf(*c);
-      }
+  if (obj.IsDestroyed() || obj.beingDestroyed_) return;
+  Ref<GameObject> root(&obj);
+  MarkBeingDestroyed(obj);
+  RunDestroyHooksDown(obj);
+  // A hook may have destroyed an ancestor at once, and this tree with it.
+  if (root) Release(obj);
+}
+
+void SceneRuntime::MarkBeingDestroyed(GameObject& root) {
+  root.beingDestroyed_ = true;
+  for (auto& c : root.components_) c->beingDestroyed_ = true;
+  for (Transform* t : root.transform_.children_) MarkBeingDestroyed(*t->owner_);
+}
+
+void SceneRuntime::RunDestroyHooksDown(GameObject& obj) {
+  Ref<GameObject> self(&obj);
+  RunDestroyHooks(obj);
+  if (!self) return;
+  std::vector<Ref<GameObject>> children;
+  children.reserve(obj.transform_.children_.size());
+  for (Transform* t : obj.transform_.children_) children.emplace_back(t->owner_);
+  for (auto& ref : children) {
+    GameObject* child = ref.get();
+    if (!self) return;
+    if (child && child->transform_.parent_ == &obj.transform_) RunDestroyHooksDown(*child);
   }
-  // Detach from the parent and free, children first.
-  if (Transform* p = obj.transform().parent()) {
+}
+
+void SceneRuntime::RunDestroyHooks(GameObject& obj) {
+  obj.beingDestroyed_ = true;
+  obj.destroyHooksStarted_ = true;
+  std::vector<Ref<Component>> comps;
+  comps.reserve(obj.components_.size());
+  for (auto& c : obj.components_) comps.emplace_back(c.get());
+  for (auto& ref : comps)
+    if (Component* c = ref.get(); c && c->enabledNotified_) {
+      c->beingDestroyed_ = true;
+      c->enabledNotified_ = false;
+      c->OnDisable();
+    }
+  for (auto& ref : comps)
+    if (Component* c = ref.get()) {
+      c->beingDestroyed_ = true;
+      NotifyDestroy(*c);
+    }
+}
+
+// OnDestroy at most once, and only for a component that was awoken.
+void SceneRuntime::NotifyDestroy(Component& c) {
+  Ref<Component> self(&c);
+  if (c.awoken_ && !c.destroyNotified_) {
+    c.destroyNotified_ = true;
+    c.OnDestroy();
+  }
+  if (self) CancelSequencesOf(c);
+}
+
+// Frees a tree whose hooks have run. Nothing here calls game code before the components'
+// destructors, which run children first.
+void SceneRuntime::Release(GameObject& root) {
+  std::vector<GameObject*> tree;
+  CollectSubtree(root, tree);
+  if (Transform* p = root.transform_.parent_) {
     auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &obj.transform()), sib.end());
-    obj.transform().parent_ = nullptr;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
+    root.transform_.parent_ = nullptr;
   }
-  for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
-    GameObject* o = it->get();
-    if (!o) continue;
+  for (GameObject* o : tree) {
     for (auto& c : o->components_) {
       CancelSequencesOf(*c);
       c->MarkDestroyed();
@@ -173,14 +223,43 @@ void SceneRuntime::DestroyNow(GameObject& obj) {
     }
     o->MarkDestroyed();
   }
-  // Free: children first, so no object outlives its parent's bookkeeping.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* o = *it;
-    o->transform_.children_.clear();
-    o->components_.clear();
-    auto found = std::find_if(objects_.begin(), objects_.end(),
-                              [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
-    if (found != objects_.end()) objects_.erase(found);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    (*it)->transform_.children_.clear();
+    (*it)->components_.clear();
+  }
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(),
+                     [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); }),
+      objects_.end());
+}
+
+bool SceneRuntime::MayReparent(const GameObject& obj, const GameObject* newParent) const {
+  if (newParent && newParent->beingDestroyed_) {
+    log::Error("cannot put \"" + obj.name() + "\" under \"" + newParent->name() +
+               "\": that object is being destroyed");
+    return false;
+  }
+  if (obj.beingDestroyed_ && obj.destroyHooksStarted_) {
+    log::Error("cannot move \"" + obj.name() + "\": it is being destroyed");
+    return false;
+  }
+  return true;
+}
+
+void SceneRuntime::OnReparented(GameObject& obj) {
+  const Transform* parent = obj.transform_.parent_;
+  Scene* scene = parent ? parent->owner_->scene_ : obj.scene_;
+  const bool spared = obj.beingDestroyed_ && !(parent && parent->owner_->beingDestroyed_);
+  std::vector<GameObject*> subtree;
+  CollectSubtree(obj, subtree);
+  for (GameObject* o : subtree) {
+    o->scene_ = scene;
+    // Moved out of a dying tree before its hooks ran: it lives on. (One whose own hooks
+    // have started, by a destruction of its own under way, still goes.)
+    if (spared && o->beingDestroyed_ && !o->destroyHooksStarted_) {
+      o->beingDestroyed_ = false;
+      for (auto& c : o->components_) c->beingDestroyed_ = false;
+    }
   }
 }
 
@@ -200,8 +279,9 @@ void SceneRuntime::ProcessDestroyQueue() {
   while (!destroyQueue_.empty()) {
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
-    for (auto& [obj, token] : queue) {
-      if (token.expired()) continue;
+    for (auto& ref : queue) {
+      Object* obj = ref.get();  // gone already: destroyed at once, or with its parent
+      if (!obj) continue;
       if (auto* go = dynamic_cast<GameObject*>(obj))
         DestroyNow(*go);
       else if (auto* c = dynamic_cast<Component*>(obj))
@@ -390,18 +470,35 @@ void SceneRuntime::LoadScene(const std::string& name) {
     log::Error("cannot load scene \"" + name + "\": no such scene is registered");
     return;
   }
-  // Everything not kept across loads goes at once.
+  // Everything not kept across loads goes at once, and so does what the hooks make while it
+  // goes (it is made in the scene being unloaded). Hooks that keep making objects are cut off
+  // after a few rounds; what they made last moves to the new scene rather than pointing at a
+  // scene that is gone.
+  constexpr int kUnloadRounds = 8;
   std::vector<Ref<GameObject>> doomed;
-  for (auto& o : objects_)
-    if (o->scene_ != keptScene_.get() && o->transform().parent() == nullptr)
-      doomed.emplace_back(o.get());
-  for (auto& r : doomed)
-    if (auto* o = r.get()) DestroyNow(*o);
+  for (int round = 0;; ++round) {
+    doomed.clear();
+    for (auto& o : objects_)
+      if (o->scene_ != keptScene_.get() && o->transform().parent() == nullptr)
+        doomed.emplace_back(o.get());
+    if (doomed.empty() || round == kUnloadRounds) break;
+    for (auto& r : doomed)
+      if (auto* o = r.get()) DestroyNow(*o);
+  }
+  if (!doomed.empty())
+    log::Error("loading scene \"" + name + "\": destruction hooks kept making objects; " +
+               std::to_string(doomed.size()) + " of them move to the new scene");
   for (auto& s : scenes_) s->loaded_ = false;
   scenes_.clear();
   scenes_.push_back(std::make_unique<Scene>(name));
   active_ = scenes_.back().get();
   active_->loaded_ = true;
+  for (auto& r : doomed)
+    if (GameObject* o = r.get()) {
+      std::vector<GameObject*> subtree;
+      CollectSubtree(*o, subtree);
+      for (GameObject* each : subtree) each->scene_ = active_;
+    }
   ConstructionScope scope;
   it->second();
 }

@@ -40,8 +40,14 @@ class SceneRuntime {
   void KeepAcrossLoads(GameObject& obj);
   std::vector<GameObject*> AllObjects() const;
 
-  // Called by GameObject / Component.
+  // Called by GameObject / Component / Transform.
   void OnAttached(Component& c);
+  /// False (logged) when obj may not go under newParent: the parent is being destroyed, or
+  /// obj is and its hooks have already run.
+  bool MayReparent(const GameObject& obj, const GameObject* newParent) const;
+  /// After a reparent: the subtree joins its new parent's scene, and a subtree moved out of
+  /// an object being destroyed is spared (what has not heard its hooks yet stays).
+  void OnReparented(GameObject& obj);
   void OnActiveChanged(GameObject& obj);
   void OnEnabledChanged(Component& c);
   void BeginConstruction() { ++constructionDepth_; }
@@ -85,6 +91,12 @@ class SceneRuntime {
   void SyncEnabledState(Component& c);
   void SyncSubtree(GameObject& obj);
   void CollectSubtree(GameObject& obj, std::vector<GameObject*>& out);
+  // Destruction of an object tree (DestroyNow): mark, hooks, release.
+  void MarkBeingDestroyed(GameObject& root);
+  void RunDestroyHooksDown(GameObject& obj);
+  void RunDestroyHooks(GameObject& obj);
+  void NotifyDestroy(Component& c);
+  void Release(GameObject& root);
   template <class Fn>
   void ForEachLiveComponent(std::vector<Component*>& list, Fn&& fn);
 
@@ -95,8 +107,10 @@ class SceneRuntime {
   std::vector<Component*> phaseLists_[3];
   bool phaseListsHaveHoles_ = false;
   void Unlist(Component& c);
-  std::vector<std::pair<Object*, std::weak_ptr<bool>>> destroyQueue_;
-  std::vector<Component*> pendingAwake_;
+  // Lists that outlive a hook hold references, never raw pointers: any hook may destroy
+  // what they name.
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;  // enabled, not yet started, in enabling order
   int constructionDepth_ = 0;
 

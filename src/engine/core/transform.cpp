@@ -36,6 +36,9 @@ Transform::Affine Transform::LocalMatrix() const {
 }
 
 Transform::Affine Transform::WorldMatrix() const {
+  // Any change here or above raises the version: the matrix is worked out once per change.
+  const uint64_t v = version();
+  if (worldKnown_ && worldVersion_ == v) return world_;
   Affine m = LocalMatrix();
   for (const Transform* p = parent_; p; p = p->parent_) {
     Affine q = p->LocalMatrix();
@@ -48,6 +51,9 @@ Transform::Affine Transform::WorldMatrix() const {
     r.ty = q.b * m.tx + q.d * m.ty + q.ty;
     m = r;
   }
+  world_ = m;
+  worldVersion_ = v;
+  worldKnown_ = true;
   return m;
 }
 
@@ -142,6 +148,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
   for (const Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // refusing a cycle
+  SceneRuntime& scenes = CurrentScenes();
+  if (!scenes.MayReparent(*owner_, parent ? parent->owner_ : nullptr)) return;
   Vec3 worldPos = position();
   float worldRot = rotationZ();
   Vec2 worldScale = RawScale(this);
@@ -161,9 +169,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     SetPosition(worldPos);
     SetRotationZ(worldRot);
   }
-  owner_->scene_ = parent_ ? parent_->owner_->scene_ : owner_->scene_;
+  scenes.OnReparented(*owner_);
   Touch();
-  CurrentScenes().OnActiveChanged(*owner_);
+  scenes.OnActiveChanged(*owner_);
 }
 
 }  // namespace qm

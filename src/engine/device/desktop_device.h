@@ -22,6 +22,7 @@ class DesktopDevice final : public DeviceBackend {
   int TargetFrameRate() const override { return targetFrameRate_; }
   void SetVSync(bool on) override { vsync_ = on; }
   void SetMultiTouch(bool on) override { multiTouch_ = on; }
+  bool MultiTouch() const override { return multiTouch_; }
   float ScreenDpi() const override { return dpi_; }
   int ScreenWidth() const override { return width_; }
   int ScreenHeight() const override { return height_; }

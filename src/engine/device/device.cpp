@@ -89,6 +89,7 @@ void SetTargetFrameRate(int framesPerSecond) {
 int TargetFrameRate() { return CurrentDevice().TargetFrameRate(); }
 void SetVSync(bool on) { CurrentDevice().SetVSync(on); }
 void SetMultiTouch(bool on) { CurrentDevice().SetMultiTouch(on); }
+bool MultiTouch() { return CurrentDevice().MultiTouch(); }
 float ScreenDpi() { return CurrentDevice().ScreenDpi(); }
 int ScreenWidth() { return CurrentDevice().ScreenWidth(); }
 int ScreenHeight() { return CurrentDevice().ScreenHeight(); }

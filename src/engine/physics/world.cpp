@@ -219,6 +219,14 @@ int DepthOf(const Transform& t) {
 }  // namespace
 
 void PhysicsWorld::Impl::WriteBack() {
+  // Joints whose two transforms were checked at the last sync: what is written here moves
+  // both bodies without moving the joint's frame in them, so they stay checked afterwards.
+  std::vector<JointRecord*> checked;
+  for (auto& jr : joints)
+    if (jr && jr->b2 && !jr->rebuild && jr->joint->connectedBody() &&
+        jr->joint->transform().version() == jr->seenVersionA &&
+        jr->joint->connectedBody()->transform().version() == jr->seenVersionB)
+      checked.push_back(jr.get());
   std::vector<std::pair<int, BodyRecord*>> moved;
   for (auto& p : bodies) {
     BodyRecord* br = p.get();
@@ -244,6 +252,10 @@ void PhysicsWorld::Impl::WriteBack() {
   for (auto& [depth, br] : moved) {
     br->seenVersion = br->owner->transform().version();
     for (ColliderRecord* cr : br->colliders) cr->seenVersion = cr->collider->transform().version();
+  }
+  for (JointRecord* jr : checked) {
+    jr->seenVersionA = jr->joint->transform().version();
+    jr->seenVersionB = jr->joint->connectedBody()->transform().version();
   }
 }
 

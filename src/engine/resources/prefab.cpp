@@ -4,6 +4,8 @@
 // every field (references find the objects of this very instance), then the after-load
 // hooks; Awake and OnEnable run when the outermost scope ends. A nested prefab builds its
 // own tree the same way, before the fields of the prefab that places it.
+#include <typeindex>
+
 #include "engine/resources/prefab_data.h"
 #include "platform/log.h"
 
@@ -15,11 +17,11 @@ class TreeBuilder final : public FieldResolver {
   explicit TreeBuilder(const detail::PrefabData& data) : data_(data) {}
 
   GameObject& Run(Transform* parent) {
-    objects_.assign(data_.nodes.size(), nullptr);
+    objects_.assign(data_.nodes.size(), Ref<GameObject>());
     GameObject& root = BuildNode(0, parent);
     for (Built& b : built_) {
       node_ = b.node;
-      component_ = &data_.nodes[b.node].components[b.slot];
+      component_ = b.source;
       for (const auto& field : component_->fields) {
         Component* c = b.component.get();
         if (!c) break;  // a custom field destroyed it
@@ -34,7 +36,7 @@ class TreeBuilder final : public FieldResolver {
     }
     for (Built& b : built_) {
       node_ = b.node;
-      component_ = &data_.nodes[b.node].components[b.slot];
+      component_ = b.source;
       if (Component* c = b.component.get()) {
         try {
           component_->type->RunAfterLoad(*c);
@@ -48,7 +50,7 @@ class TreeBuilder final : public FieldResolver {
 
   GameObject* Object(int index) override {
     if (index < 0 || index >= static_cast<int>(objects_.size())) return nullptr;
-    return objects_[index];
+    return objects_[index].get();  // none once a field or hook has destroyed it
   }
 
   void Error(std::string message) override {
@@ -69,11 +71,40 @@ class TreeBuilder final : public FieldResolver {
   }
 
  private:
+  // A component whose fields this tree sets: one of its own, or one inside a nested
+  // instance that an override reaches.
   struct Built {
     int node;
-    size_t slot;
+    const detail::PrefabComponent* source;
     Ref<Component> component;
   };
+
+  // The component an override of node `index` names inside the nested instance `root`.
+  Component* OverrideTarget(int index, GameObject& root, const detail::PrefabOverride& ov) {
+    node_ = index;
+    Transform* t = &root.transform();
+    std::string_view rest = ov.object;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      t = t->Find(rest.substr(0, slash));
+      if (!t) break;
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    const std::string& type = ov.component.type->name();
+    if (!t) {
+      Error("override of " + type + ": the nested prefab has no object \"" + ov.object + "\"");
+      return nullptr;
+    }
+    int seen = 0;
+    for (auto& c : t->gameObject().components())
+      if (std::type_index(typeid(*c)) == ov.component.type->type() && seen++ == ov.index)
+        return c.get();
+    Error("override of " + type + ": object \"" + (ov.object.empty() ? root.name() : ov.object) +
+          "\" of the nested prefab has " + std::to_string(seen) + " " + type +
+          (ov.index > 0 ? ", not " + std::to_string(ov.index + 1) : "") +
+          "; its fields are not set");
+    return nullptr;
+  }
 
   GameObject& BuildNode(int index, Transform* parent) {
     const detail::PrefabNode& n = data_.nodes[index];
@@ -84,7 +115,7 @@ class TreeBuilder final : public FieldResolver {
       o = &CreateObject(n.name);
       if (parent) o->transform().SetParent(parent, false);
     }
-    objects_[index] = o;
+    objects_[index] = Ref<GameObject>(o);
     if (!n.name.empty()) o->SetName(n.name);
     if (n.tag) o->SetTag(*n.tag);
     if (n.layer) o->SetLayer(*n.layer);
@@ -92,11 +123,14 @@ class TreeBuilder final : public FieldResolver {
     if (n.position) t.SetLocalPosition(*n.position);
     if (n.rotation) t.SetLocalEulerAngles(*n.rotation);
     if (n.scale) t.SetLocalScale(*n.scale);
-    for (size_t slot = 0; slot < n.components.size(); ++slot) {
-      const detail::PrefabComponent& pc = n.components[slot];
+    for (const detail::PrefabOverride& ov : n.overrides)
+      if (Component* c = OverrideTarget(index, *o, ov))
+        built_.push_back({index, &ov.component, Ref<Component>(c)});
+    node_ = -1;
+    for (const detail::PrefabComponent& pc : n.components) {
       Component& c = pc.type->AddTo(*o);
       if (!pc.enabled) c.SetEnabled(false);
-      built_.push_back({index, slot, Ref<Component>(&c)});
+      built_.push_back({index, &pc, Ref<Component>(&c)});
     }
     for (int child : n.children) BuildNode(child, &t);
     if (n.active) o->SetActive(*n.active);
@@ -104,7 +138,7 @@ class TreeBuilder final : public FieldResolver {
   }
 
   const detail::PrefabData& data_;
-  std::vector<GameObject*> objects_;
+  std::vector<Ref<GameObject>> objects_;  // fields run game code that may destroy objects
   std::vector<Built> built_;
   // Where the builder is, for messages.
   int node_ = -1;

@@ -53,7 +53,8 @@ uint32_t TweenEngine::Allocate(Property property, Object* owner) {
   n.property = property;
   n.ease = property == Property::Sequence ? Ease::Linear : defaultEase_;
   if (owner) {
-    n.alive = owner->Token().lock();
+    n.alive = owner->Token();
+    n.owned = true;
     n.key = owner;
   }
   active_.push_back(slot);
@@ -95,7 +96,9 @@ TweenEngine::Node* TweenEngine::ResolveFresh(const TweenHandle& h, const char* w
   return n;
 }
 
-bool TweenEngine::Alive(const Node& n) const { return !n.alive || *n.alive; }
+// Expiry is checked, not the token's value: a lock per tween per frame makes the tween pass
+// nearly half as slow again, and the token expires the moment its object is destroyed.
+bool TweenEngine::Alive(const Node& n) const { return !n.owned || !n.alive.expired(); }
 
 std::string TweenEngine::Describe(const Node& n) const {
   std::string kind = n.property == Property::Sequence ? "sequence" : "tween";
@@ -110,7 +113,7 @@ std::string TweenEngine::Describe(const Node& n) const {
 
 bool TweenEngine::Matches(const Node& n, const Object& target) const {
   // A dead target's address may have been reused by a new object: never match those.
-  return n.alive && *n.alive && (n.key == &target || n.object == &target);
+  return n.owned && Alive(n) && (n.key == &target || n.object == &target);
 }
 
 // --- the frame's pass ------------------------------------------------------------------------
