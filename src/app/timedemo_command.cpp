@@ -20,6 +20,7 @@
 #include "app/window_commands.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
+#include "engine/render/stage.h"
 #include "level/game_controller.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -227,6 +228,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
          {"fps", Round3(seconds > 0 ? window->frames() / seconds : 0)},
          {"peak_rss_mb", Round3(PeakRssMb())},
          {"renderer", window->rendererName()},
+         {"triangles", window->renderStage().lastTriangles()},
          {"first_frame_s", Round3(firstFrame)},
          {"draw_allowed_s", Round3(drawAllowed)},
          {"cpu_s", Round3(CpuSeconds() - startCpu)},
