@@ -150,6 +150,9 @@ QM_LAZY(sdl, int, SDL_RenderSetScale, (SDL_Renderer * renderer, float x, float y
 QM_LAZY(sdl, int, SDL_RenderReadPixels,
         (SDL_Renderer * renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch),
         (renderer, rect, format, pixels, pitch))
+QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
+        (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
+        (pixels, width, height, depth, pitch, format))
 QM_LAZY(sdl, int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color),
         (dst, rect, color))
 
