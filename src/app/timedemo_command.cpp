@@ -20,6 +20,7 @@
 #include "app/window_commands.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
+#include "engine/render/stage.h"
 #include "level/game_controller.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -159,7 +160,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     }
     UserData::_currentLevel(opts.level);
     window->Start();
-    double firstFrame = -1, drawAllowed = -1;
+    double firstFrame = -1, drawAllowed = -1, levelDrawable = -1;
     const double startCpu = CpuSeconds();
     double idleCpuFrom = -1, idleWallFrom = -1;
     bool running = true;
@@ -170,6 +171,10 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     };
     // Through the loading screen to the level.
     while (frame() && !LevelReady()) {
+      // The level takes strokes before the loading view's closing animation is over.
+      if (levelDrawable < 0)
+        if (auto* draw = FindFirstActive<DrawUtils>(); draw && draw->_isAllowDraw)
+          levelDrawable = SecondsSinceExec();
       if (time::RealNow() > 30) {
         outcome = "not_ready";
         running = false;
@@ -227,7 +232,9 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
          {"fps", Round3(seconds > 0 ? window->frames() / seconds : 0)},
          {"peak_rss_mb", Round3(PeakRssMb())},
          {"renderer", window->rendererName()},
+         {"triangles", window->renderStage().lastTriangles()},
          {"first_frame_s", Round3(firstFrame)},
+         {"level_drawable_s", Round3(levelDrawable)},
          {"draw_allowed_s", Round3(drawAllowed)},
          {"cpu_s", Round3(CpuSeconds() - startCpu)},
          {"outcome", outcome},

@@ -33,29 +33,31 @@ LoadingView& BuildLoadingView(GameObject& parent) {
   view._loadingProcessImg = &bar;
   ui::Label(ui::Element(viewObj, "Loading", {540, 1430}, {600, 70}), "Loading...", 42, kInk);
 
-  // The car of the closing animation, on the road above the bar; it starts off screen.
-  GameObject& car = ui::Element(viewObj, "Car", {540, 1180}, {240, 130});
+  // The car of the closing animation, on the road above the bar. Its place is chosen for the
+  // animation's fixed offsets: parked in the left third at -350, stopping just right of the
+  // centre at 35, and fully off the right edge at 600.
+  GameObject& car = ui::Element(viewObj, "Car", {600, 1180}, {200, 110});
   car.transform().SetLocalPosition({-350, -20, 0});
   view._carRecTrans = &car;
   auto& trail = car.AddComponent<TrailRenderer>();
   trail.onCanvas = true;
   trail.time = 0.2f;
-  trail.startWidth = 46;
+  trail.startWidth = 40;
   trail.endWidth = 4;
   trail.startColor = {1, 1, 1, 0.85f};
   trail.endColor = {1, 1, 1, 0};
   trail.minVertexDistance = 4;
   view._carTrail = &trail;
-  ui::Panel(car, "Cabin", {555, 1135}, {120, 70}, {0.98f, 0.86f, 0.40f, 1}, 24);
-  ui::Panel(car, "Window", {575, 1135}, {60, 40}, {0.70f, 0.90f, 1.0f, 1}, 12);
-  ui::Panel(car, "Body", {540, 1185}, {240, 74}, {0.95f, 0.33f, 0.28f, 1}, 30);
-  for (float x : {470.0f, 610.0f}) {
-    GameObject& tire = ui::Element(car, "Tire", {x, 1222}, {66, 66});
+  ui::Panel(car, "Cabin", {612, 1142}, {100, 58}, {0.98f, 0.86f, 0.40f, 1}, 20);
+  ui::Panel(car, "Window", {628, 1142}, {50, 34}, {0.70f, 0.90f, 1.0f, 1}, 10);
+  ui::Panel(car, "Body", {600, 1184}, {200, 62}, {0.95f, 0.33f, 0.28f, 1}, 26);
+  for (float x : {542.0f, 658.0f}) {
+    GameObject& tire = ui::Element(car, "Tire", {x, 1214}, {56, 56});
     auto& rubber = tire.AddComponent<Image>();
     rubber.color = {0.15f, 0.15f, 0.20f, 1};
-    rubber.cornerRadius = 33;
-    ui::Panel(tire, "Spoke", {x, 1222}, {44, 10}, {0.85f, 0.85f, 0.90f, 1}, 5);
-    ui::Panel(tire, "Spoke", {x, 1222}, {10, 44}, {0.85f, 0.85f, 0.90f, 1}, 5);
+    rubber.cornerRadius = 28;
+    ui::Panel(tire, "Spoke", {x, 1214}, {38, 9}, {0.85f, 0.85f, 0.90f, 1}, 4);
+    ui::Panel(tire, "Spoke", {x, 1214}, {9, 38}, {0.85f, 0.85f, 0.90f, 1}, 4);
     view._carTires.push_back(&tire);
   }
   return view;

@@ -91,6 +91,7 @@ class Canvas {
   SDL_Renderer* renderer_;
   int width_, height_;
   bool batchOpaque_ = true;
+  bool cutBands_ = true;  // the software rasteriser: see Flush
   TextCache* text_;
   Affine view_;
   Vec2 worldShift_;
