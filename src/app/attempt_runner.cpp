@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <thread>
 
 #include "platform/log.h"
@@ -37,11 +38,15 @@ int OutcomeCode(const std::string& outcome) {
   return kCrash;
 }
 
+// The memory shared with the workers: this header, then one SharedResult per attempt.
 struct SharedBlock {
   std::atomic<size_t> next;  // the next attempt a worker takes
   std::atomic<size_t> done;
-  SharedResult results[1];
+  SharedResult* results;  // right after the header, in the same mapping
 };
+
+constexpr size_t kResultsOffset = (sizeof(SharedBlock) + alignof(SharedResult) - 1) /
+                                  alignof(SharedResult) * alignof(SharedResult);
 
 AttemptSummary FromShared(const SharedResult& r) {
   AttemptSummary s;
@@ -175,7 +180,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
   }
   // The workers are forked copies of this process: they see the attempts as they are now and
   // write their results into memory shared with this process.
-  const size_t bytes = sizeof(SharedBlock) + sizeof(SharedResult) * total;
+  const size_t bytes = kResultsOffset + sizeof(SharedResult) * total;
   void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (mem == MAP_FAILED) {
     log::Warning(std::string("cannot share memory with worker processes (") + std::strerror(errno) +
@@ -183,7 +188,9 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
     return RunAttempts(attempts, 1, progress);
   }
   std::memset(mem, 0, bytes);
-  auto& block = *static_cast<SharedBlock*>(mem);
+  auto& block = *new (mem) SharedBlock{};
+  block.results = reinterpret_cast<SharedResult*>(static_cast<char*>(mem) + kResultsOffset);
+  for (size_t i = 0; i < total; ++i) new (&block.results[i]) SharedResult{};
   std::vector<pid_t> workers;
   for (int j = 0; j < jobs; ++j) {
     const pid_t pid = fork();
