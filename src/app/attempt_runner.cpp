@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <thread>
 
 #include "platform/log.h"
@@ -38,15 +37,15 @@ int OutcomeCode(const std::string& outcome) {
   return kCrash;
 }
 
-// The memory shared with the workers: this header, then one SharedResult per attempt.
+// The header of the shared block; the results follow it, one per attempt.
 struct SharedBlock {
   std::atomic<size_t> next;  // the next attempt a worker takes
   std::atomic<size_t> done;
-  SharedResult* results;  // right after the header, in the same mapping
+  SharedResult* Result(size_t i) {
+    static_assert(sizeof(SharedBlock) % alignof(SharedResult) == 0);
+    return reinterpret_cast<SharedResult*>(reinterpret_cast<char*>(this) + sizeof(SharedBlock)) + i;
+  }
 };
-
-constexpr size_t kResultsOffset = (sizeof(SharedBlock) + alignof(SharedResult) - 1) /
-                                  alignof(SharedResult) * alignof(SharedResult);
 
 AttemptSummary FromShared(const SharedResult& r) {
   AttemptSummary s;
@@ -77,8 +76,8 @@ void Work(SharedBlock& block, const std::vector<Attempt>& attempts) {
   for (;;) {
     const size_t i = block.next.fetch_add(1);
     if (i >= attempts.size()) return;
-    block.results[i].state.store(1);
-    Store(block.results[i], PlayAttempt(attempts[i]));
+    block.Result(i)->state.store(1);
+    Store(*block.Result(i), PlayAttempt(attempts[i]));
     block.done.fetch_add(1);
   }
 }
@@ -180,7 +179,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
   }
   // The workers are forked copies of this process: they see the attempts as they are now and
   // write their results into memory shared with this process.
-  const size_t bytes = kResultsOffset + sizeof(SharedResult) * total;
+  const size_t bytes = sizeof(SharedBlock) + sizeof(SharedResult) * total;
   void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (mem == MAP_FAILED) {
     log::Warning(std::string("cannot share memory with worker processes (") + std::strerror(errno) +
@@ -188,9 +187,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
     return RunAttempts(attempts, 1, progress);
   }
   std::memset(mem, 0, bytes);
-  auto& block = *new (mem) SharedBlock{};
-  block.results = reinterpret_cast<SharedResult*>(static_cast<char*>(mem) + kResultsOffset);
-  for (size_t i = 0; i < total; ++i) new (&block.results[i]) SharedResult{};
+  auto& block = *static_cast<SharedBlock*>(mem);
   std::vector<pid_t> workers;
   for (int j = 0; j < jobs; ++j) {
     const pid_t pid = fork();
@@ -222,7 +219,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
   }
   // If every worker died, the attempts nobody took are played here.
   if (block.next.load() < total) Work(block, attempts);
-  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(block.results[i]));
+  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(*block.Result(i)));
   if (progress) progress(total, total);
   munmap(mem, bytes);
   return out;

@@ -45,7 +45,11 @@ const std::vector<Renderer*>& AllRenderers() { return Registry(); }
 std::vector<Renderer*> RenderersInDrawOrder() {
   std::vector<Renderer*> out;
   for (Renderer* r : Registry())
-    if (r->visible()) out.push_back(r);
+    if (r->visible()) {
+      // Canvas trails are drawn with the UI they follow.
+      if (auto* trail = dynamic_cast<const TrailRenderer*>(r); trail && trail->onCanvas) continue;
+      out.push_back(r);
+    }
   // The registry is in creation order already; a stable sort keeps it within each order.
   std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
     return a->sortingOrder < b->sortingOrder;
@@ -55,6 +59,7 @@ std::vector<Renderer*> RenderersInDrawOrder() {
 
 void DrawWorld(Canvas& canvas, const Camera& camera) {
   canvas.SetView(
+      Affine::Translate(canvas.worldShift()) *
       ViewOf(camera, {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())}));
   for (Renderer* r : RenderersInDrawOrder()) r->Draw(canvas);
   canvas.Flush();
