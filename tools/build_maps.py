@@ -569,11 +569,11 @@ def hold_both_down():
 @map_("45")
 def first_cannon():
     m = Map("45", "First Cannon", "a cannon behind the car fires as the cars start: stand the line up between them as a shield", "M4")
-    m.start(-4.6, 0)
-    m.road([(4.6, 0), (4.6, -5), (6.5, -5), (6.5, 0)])
-    m.cannon("cannon", -6.6, 0.5, -90, auto=True)
+    m.start(-3.9, 0)
+    m.road([])
+    m.cannon("cannon", -6.45, 0.5, -90, auto=True)
     m.flag(3.0, 0)
-    m.solution(line((-6.1, 0.1), (-5.8, 1.4), (-5.5, 0.1)))
+    m.solution(line((-5.35, 0.1), (-5.05, 1.4), (-4.75, 0.1)))
     return m
 
 
@@ -588,7 +588,6 @@ def bridge_under_fire():
     m.flag(4.0, 0)
     m.solution(line((-1.2, 5.0), (2.4, 5.0)))
     return m
-
 
 # ---- courses: rows of obstacles beaten by one stroke ------------------------------------
 #
