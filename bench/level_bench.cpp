@@ -5,9 +5,13 @@
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "app/game_setup.h"
 #include "app/level_session.h"
@@ -28,7 +32,10 @@ struct Quiet {
   Quiet() { log::SetStderrLevel(log::Level::Error); }
 } quiet;
 
-// One whole attempt of map N with its recorded solution: game seconds per wall second.
+// One whole attempt of map N with its recorded solution, as `sim` plays it: building the
+// session, waiting for drawing, drawing, running to the outcome and tearing the session
+// down. times_real_time is game seconds over that wall time; run_times_real_time leaves out
+// building and tearing down; build_ms and teardown_ms are those two alone.
 void BM_WholeAttempt(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
   std::string error;
@@ -37,54 +44,85 @@ void BM_WholeAttempt(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  double gameSeconds = 0, wallSeconds = 0;
+  double gameSeconds = 0, wallSeconds = 0, runSeconds = 0, buildSeconds = 0, teardownSeconds = 0;
   for (auto _ : state) {
-    LevelSession session(map + 1);
-    session.WaitUntilDrawAllowed();
-    double before = time::Now();
-    auto t0 = Clock::now();
-    session.Draw(*stroke);
-    AttemptResult r = session.RunToOutcome(20);
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto t0 = Clock::now();
+    auto session = std::make_unique<LevelSession>(map + 1);
+    const auto t1 = Clock::now();
+    const double before = time::Now();
+    AttemptResult r = session->Play(*stroke, 20);
     benchmark::DoNotOptimize(r);
+    gameSeconds += time::Now() - before;
+    const auto t2 = Clock::now();
+    session.reset();
+    const auto t3 = Clock::now();
+    const double wall = std::chrono::duration<double>(t3 - t0).count();
     state.SetIterationTime(wall);
     wallSeconds += wall;
-    gameSeconds += time::Now() - before;
+    buildSeconds += std::chrono::duration<double>(t1 - t0).count();
+    runSeconds += std::chrono::duration<double>(t2 - t1).count();
+    teardownSeconds += std::chrono::duration<double>(t3 - t2).count();
   }
+  const double n = static_cast<double>(state.iterations());
   state.counters["times_real_time"] = gameSeconds / wallSeconds;
+  state.counters["run_times_real_time"] = gameSeconds / runSeconds;
+  state.counters["build_ms"] = buildSeconds / n * 1e3;
+  state.counters["teardown_ms"] = teardownSeconds / n * 1e3;
 }
 BENCHMARK(BM_WholeAttempt)
     ->DenseRange(0, 9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
-// Share of a frame's cost spent outside Box2D's step during an attempt of map 00.
+// Share of the frames' cost spent outside Box2D's own step, from the release of the recorded
+// solution to the outcome, on every shipped map: share_NN per map (the median over the
+// iterations: a busy machine's pauses land in one run, not in all) and the largest of them.
+// The goal is a largest share of at most 0.15.
 void BM_FrameOverhead(benchmark::State& state) {
-  std::string error;
-  auto stroke = LoadStroke(SolutionFile(0), error);
-  if (!stroke) {
-    state.SkipWithError(error.c_str());
-    return;
+  std::vector<Stroke> strokes;
+  for (int map = 0;; ++map) {
+    if (!std::filesystem::exists(SolutionFile(map))) break;
+    std::string error;
+    auto stroke = LoadStroke(SolutionFile(map), error);
+    if (!stroke) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    strokes.push_back(*stroke);
   }
-  double frameTotal = 0, stepTotal = 0;
+  std::vector<std::vector<double>> shares(strokes.size());
   for (auto _ : state) {
-    LevelSession session(1);
-    session.WaitUntilDrawAllowed();
-    session.Draw(*stroke);
-    PhysicsWorld* world = PhysicsWorld::Current();
-    double stepBefore = world->stats().simulateSeconds;
-    auto t0 = Clock::now();
-    for (int i = 0; i < 180; ++i) session.runtime().Frame();
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    double wall = 0;
+    for (size_t map = 0; map < strokes.size(); ++map) {
+      LevelSession session(static_cast<int>(map) + 1);
+      session.WaitUntilDrawAllowed();
+      session.Draw(strokes[map]);
+      PhysicsWorld* world = PhysicsWorld::Current();
+      const double stepBefore = world->stats().simulateSeconds;
+      const auto t0 = Clock::now();
+      AttemptResult r = session.RunToOutcome(20);
+      benchmark::DoNotOptimize(r);
+      const double frames = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double step = world->stats().simulateSeconds - stepBefore;
+      wall += frames;
+      shares[map].push_back((frames - step) / step);
+    }
     state.SetIterationTime(wall);
-    frameTotal += wall;
-    stepTotal += world->stats().simulateSeconds - stepBefore;
   }
-  state.counters["outside_step_share_of_step"] = (frameTotal - stepTotal) / stepTotal;
-  state.counters["frame_us"] = frameTotal / (180.0 * state.iterations()) * 1e6;
+  double largest = 0;
+  for (size_t map = 0; map < strokes.size(); ++map) {
+    std::vector<double>& v = shares[map];
+    std::sort(v.begin(), v.end());
+    const double median = v[v.size() / 2];
+    char name[16];
+    std::snprintf(name, sizeof name, "share_%02zu", map);
+    state.counters[name] = median;
+    largest = std::max(largest, median);
+  }
+  state.counters["largest_share"] = largest;
 }
-BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // LoadMap of map 00 (destroying the previous map and building the next), without the
 // first physics step.
@@ -177,6 +215,7 @@ void BM_WorstStepLongLine(benchmark::State& state) {
     }
     line.UsePhysics(true);
     PhysicsWorld* world = PhysicsWorld::Current();
+    world->MeasureSteps(true);
     double total = 0;
     for (int f = 0; f < 120; ++f) {
       double before = world->stats().stepSeconds;

@@ -88,4 +88,30 @@ void BM_CommittedStringWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_CommittedStringWrite)->Unit(benchmark::kMicrosecond);
 
+// A tool run's whole use of its store: a new file in a fresh folder, the three writes of one
+// attempt (level, first draw, next level), closed. Durable is what the player's folder pays;
+// Scratch what sim and shot pay in their private throwaway folder.
+void BM_ToolRunStore(benchmark::State& state) {
+  const auto access = static_cast<qm::StoreAccess>(state.range(0));
+  const char* base = std::getenv("QM_BENCH_DIR");
+  const fs::path dir = (base ? fs::path(base) : fs::temp_directory_path()) /
+                       ("qm-bench-tool-store-" + std::to_string(getpid()));
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    {
+      auto kv = qm::KeyValueStore::Open(qm::StoreFileIn(dir), access);
+      if (!kv->SetInt("current_Level", 1) || !kv->SetInt("start_game", 1) ||
+          !kv->SetInt("current_Level", 2))
+        state.SkipWithError("write failed");
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ToolRunStore)
+    ->Arg(static_cast<int>(qm::StoreAccess::Durable))
+    ->Arg(static_cast<int>(qm::StoreAccess::Scratch))
+    ->ArgName("scratch")
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -87,7 +87,7 @@ void Car::RunTheCar() {
 }
 
 void Car::FixedUpdate() {
-  if (IsRolledOver(transform().rotationZ())) ExplosionCar();
+  if (!_isExploded && IsRolledOver(transform().rotationZ())) ExplosionCar();
 }
 
 void Car::OnTriggerEnter(Collider& other) {
@@ -98,7 +98,7 @@ void Car::OnTriggerEnter(Collider& other) {
 }
 
 void Car::OnCollisionEnter(const Collision& collision) {
-  if (collision.other && collision.other->CompareTag("Bullet")) {
+  if (!_isExploded && collision.other && collision.other->CompareTag("Bullet")) {
     log::Info("===> Cannon hit");
     if (SFXManager* sfx = SFXManager::Instance())
       sfx->PlaySound(Config::SOUND_INDEX::EXPLOSION, 1.0f);
@@ -113,6 +113,11 @@ void Car::TakeThePerson() {
 }
 
 void Car::ExplosionCar() {
+  // A car explodes once. Its object goes at the end of the frame, and until then more
+  // reports arrive: a wheel and the chassis touching a saw in the same step, the roll-over
+  // test of every later step of the frame.
+  if (_isExploded) return;
+  _isExploded = true;
   if (SFXManager* sfx = SFXManager::Instance()) sfx->VibrateFX();
   GameController* gc = GameController::Instance();
   if (gc) gc->ShowExplosionEffect(transform().position());

@@ -47,11 +47,14 @@ class Car : public Component {
   void TakeThePerson();
 
   bool isRunning() const { return _isRunning; }
+  /// True once ExplosionCar has run: the car is on its way out and ignores further hits.
+  bool isExploded() const { return _isExploded; }
 
  private:
   void RunTheCar();
   void CreateTrail();
   bool _isRunning = false;
+  bool _isExploded = false;
 };
 
 /// Removes the explosion effect after a fixed time.

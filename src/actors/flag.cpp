@@ -36,7 +36,9 @@ void Flag::OnTriggerExit(Collider& other) {
     sfx->PlaySound(Config::SOUND_INDEX::FLAG_POP, 1.0f);
     sfx->VibrateFX();
   }
-  if (gc->CheckFinishRequire()) ShowEffectWin();
+  // The win comes once per attempt: further counting exits (a second red flag, a green flag
+  // passed again) only pop.
+  if (gc->CheckFinishRequire() && !gc->_isWinGame) ShowEffectWin();
 }
 
 void Flag::ShowEffectWin() {

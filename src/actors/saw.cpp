@@ -11,9 +11,12 @@ void Saw::OnCollisionEnter(const Collision& collision) {
   if (!other) return;
   const std::string& tag = ActorTag(*other);
   if (!Car::IsCarTag(tag)) return;
+  Car* car = other->GetComponentInParent<Car>();
+  // A car already blown up (its wheel touched first) is not blown up, nor heard, again.
+  if (car && car->isExploded()) return;
   if (SFXManager* sfx = SFXManager::Instance())
     sfx->PlaySound(Config::SOUND_INDEX::EXPLOSION, 1.0f);
-  if (Car* car = other->GetComponentInParent<Car>()) car->ExplosionCar();
+  if (car) car->ExplosionCar();
 }
 
 void Spinner::Update() {

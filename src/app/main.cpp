@@ -3,9 +3,15 @@
 
 #include <iostream>
 
+#include "app/asset_dir.h"
+#include "app/check_command.h"
 #include "app/command.h"
+#include "app/game_window.h"
+#include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
+#include "app/solve_command.h"
+#include "app/window_commands.h"
 
 int main(int argc, char** argv) {
   using namespace qm::app;
@@ -18,12 +24,31 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", global.dataDir,
                  "Player data folder (default: $XDG_DATA_HOME/quillmarsh, else "
                  "~/.local/share/quillmarsh)")
+      ->type_name("DIR")
+      // An empty value (an unset variable in a script) must not mean the real save.
+      ->check([](const std::string& value) {
+        return value.empty() ? std::string(
+                                   "the data folder must not be empty (leave the "
+                                   "option out to use the player's own folder)")
+                             : std::string();
+      });
+  std::filesystem::path assets;
+  app.add_option("--assets", assets,
+                 "Asset folder: maps, prefabs, sounds (default: $QUILLMARSH_ASSETS, else the "
+                 "installed game's, else the build tree's)")
       ->type_name("DIR");
+  app.add_flag("--offline", global.offline,
+               "Play as if the network were gone (the game shows its network dialog)");
+  app.add_flag("--software", global.software, "Draw the window with the software renderer");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
+  AddCheckCommand(app, global, run);
+  AddTimedemoCommand(app, global, run);
+  AddDemoCommand(app, run);
+  AddSolveCommand(app, global, run);
 
   try {
     app.parse(argc, argv);
@@ -31,6 +56,20 @@ int main(int argc, char** argv) {
     // CLI11 prints help and version requests (status 0) and errors; every error exits 2.
     return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
-  if (!run) return RunHeadlessDemo();
+  std::string error;
+  std::optional<std::filesystem::path> assetDir = ChooseAssetDir(assets, error);
+  if (!assetDir) {
+    std::cerr << "quillmarsh: " << error << "\n";
+    return kExitUsage;
+  }
+  qm::SetDefaultAssetDir(*assetDir);
+  if (!run) {
+    // No command: open the game window.
+    WindowOptions window;
+    window.dataDir = global.dataDir;
+    window.offline = global.offline;
+    window.software = global.software;
+    return RunWindow(window);
+  }
   return run();
 }

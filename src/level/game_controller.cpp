@@ -1,6 +1,7 @@
 #include "level/game_controller.h"
 
 #include <cmath>
+#include <limits>
 
 #include "actors/canon.h"
 #include "actors/car.h"
@@ -24,6 +25,15 @@ int GameController::MapIndexForLevel(int level) {
   if (level <= Config::MAX_MAP_INDEX) return level - 1;
   int r = level % Config::MAX_MAP_INDEX;
   return r == 0 ? Config::MAX_MAP_INDEX - 1 : r - 1;
+}
+
+int GameController::NextLevel(int level) {
+  if (level < std::numeric_limits<int>::max()) return level + 1;
+  // The counter has no upper bound in play, but it is stored as a 32-bit integer: at its
+  // largest value it stays there (the maps keep cycling) instead of wrapping to a negative
+  // level that names no map.
+  log::Warning("level " + std::to_string(level) + " is the last level number; it stays");
+  return level;
 }
 
 std::string GameController::MapName(int mapIndex) {
@@ -77,16 +87,16 @@ void GameController::OnDisable() {
 }
 
 void GameController::LoadMap() {
-  _listFlag.clear();
   HideButton(false);
   StopCountDown();
   if (UserData::_coin() >= 300 && UserData::_isShopHint() == 0 && _enabledHintShop) {
     if (UIManager* ui = UIManager::Instance()) ui->ShowShopHintView();
     UserData::_isShopHint(1);
   }
-  _isWinGame = false;
+  // A rebuild ends the attempt: resets still waiting for it must not rebuild the next one.
+  for (SequenceId id : _pendingResets) StopSequence(id);
+  _pendingResets.clear();
   if (SFXManager* sfx = SFXManager::Instance()) sfx->StopDrawSound();
-  _currentFinishRequire = 0;
   const int level = UserData::_currentLevel();
   const int mapIndex = MapIndexForLevel(level);
   // Only one map exists at a time: the old one goes at once, before the new one is made.
@@ -94,6 +104,12 @@ void GameController::LoadMap() {
     for (int i = slot->transform().childCount() - 1; i >= 0; --i)
       DestroyImmediate(slot->transform().GetChild(i)->gameObject());
   }
+  // The attempt's state is cleared only now: destroying the old map sends the exit hooks of
+  // its flags (a car inside a flag's area "leaves" it), and those must count for the old
+  // attempt, not the new one.
+  _listFlag.clear();
+  _isWinGame = false;
+  _currentFinishRequire = 0;
   if (TextLabel* label = _textLevel.get()) label->SetText("Level  " + std::to_string(level));
   MapInfo* map = BuildMap(mapIndex);
   _mapInfo = map;
@@ -210,6 +226,12 @@ Sequence GameController::CountDown() {
   }
   if (GameObject* node = _countDownNode.get()) node->SetActive(false);
   _countDownCR = 0;
+  if (_isWinGame) {
+    // The last flag was passed in the count-down's final 1.2 s: the win is on its way and
+    // a replay now would take it away.
+    log::Info("the time ran out after the level was won; the win stands");
+    co_return;
+  }
   ++_attemptLog.timeouts;
   _attemptLog.lastEnd = time::Now();
   OnClickReplay();
@@ -235,8 +257,9 @@ void GameController::GameWin() {
   if (IsTutorialLevel(level))
     if (UIManager* ui = UIManager::Instance()) ui->Tutorial().NextStep();
   if (UIManager* ui = UIManager::Instance()) ui->ShowWinView();
-  UserData::_currentLevel(level + 1);
-  log::Info("=====> " + std::to_string(level + 1));
+  const int next = NextLevel(level);
+  UserData::_currentLevel(next);
+  log::Info("=====> " + std::to_string(next));
   if (BackgroundController* bg = _backgroundController.get()) bg->ChangeBackgroundAfterLevel();
 }
 
@@ -261,10 +284,14 @@ void GameController::DelayToResetGame() {
     log::Info("a car was lost after the level was won; the win stands");
     return;
   }
-  ++_attemptLog.losses;
-  _attemptLog.lastEnd = time::Now();
+  // A second loss in the same attempt (the person felled, then a car lost) starts its own
+  // reset, but the first rebuild cancels it, so the attempt still ends once.
+  if (_pendingResets.empty()) {
+    ++_attemptLog.losses;
+    _attemptLog.lastEnd = time::Now();
+  }
   if (DrawUtils* draw = DrawUtils::Instance()) draw->_isAllowDraw = false;
-  StartSequence(DelayReset());
+  if (SequenceId id = StartSequence(DelayReset())) _pendingResets.push_back(id);
 }
 
 Sequence GameController::DelayReset() {
@@ -295,7 +322,7 @@ void GameController::OnClickSkip() {
       if (UIManager* ui = UIManager::Instance()) ui->Tutorial().NextStep();
     if (DrawUtils* draw = DrawUtils::Instance()) draw->_isAllowDraw = false;
     gc->_tryAttempt = 0;
-    UserData::_currentLevel(level + 1);
+    UserData::_currentLevel(NextLevel(level));
     if (AdMobBanner* banner = AdMobBanner::Instance()) banner->ReloadBanner();
     gc->LoadMap();
   });

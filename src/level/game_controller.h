@@ -70,6 +70,8 @@ class GameController : public Singleton<GameController> {
 
   /// Map index of a level number: (level - 1) mod 130, for levels from 1 up.
   static int MapIndexForLevel(int level);
+  /// The level after `level`; the largest level number has no next and stays.
+  static int NextLevel(int level);
   /// Asset name of a map index: "00".."09", then "10".."129".
   static std::string MapName(int mapIndex);
   static std::string MapPath(int mapIndex) { return "Models/Maps_New/" + MapName(mapIndex); }
@@ -100,6 +102,7 @@ class GameController : public Singleton<GameController> {
   void PlaceCar(MapInfo& map);
   std::string _currentMapPath;
   AttemptLog _attemptLog;
+  std::vector<SequenceId> _pendingResets;  // delayed resets of the current attempt
 };
 
 }  // namespace qm

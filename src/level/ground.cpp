@@ -155,7 +155,7 @@ void Ground::Awake() {
   // beyond it, or deep below, is never on screen, so it gets no specks.
   constexpr float kSpeckReach = 9.5f;
   minX = std::max(minX, -kSpeckReach), maxX = std::min(maxX, kSpeckReach);
-  minY = std::max(minY, -2 * kSpeckReach);
+  minY = std::max(minY, -2 * kSpeckReach), maxY = std::min(maxY, 2 * kSpeckReach);
   const std::vector<std::vector<Vec2>> caps = UpperEdges(points);
   int specks = 0;
   constexpr int kMaxSpecks = 160;  // from the top down: the visible part first

@@ -20,6 +20,10 @@ class MapInfo : public Component {
   std::vector<Ref<BoxCollider>> _listBlockDraw;
   std::vector<Ref<Canon>> _listCanon;
   Ref<GameObject> _tutorialPoint;
+  /// The designer's one-line statement of the puzzle, and the mechanics it uses ("M1 M4"):
+  /// read by the level tools for their tables, never by play.
+  std::string _idea;
+  std::string _mechanics;
 
   void Start() override;
   /// The playing field: the world box of the bound renderer.

@@ -8,7 +8,9 @@
 // the time scale is 0.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,25 +23,35 @@ class AudioClip {
  public:
   /// `samples` holds `channels` interleaved values per frame.
   AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+  /// A clip of `frames` frames whose samples `decode` makes on first use (at most once): a
+  /// run that never plays a sound never pays for decoding it.
+  AudioClip(std::string name, int sampleRate, int channels, size_t frames,
+            std::function<std::vector<int16_t>()> decode);
 
   const std::string& name() const { return name_; }
   /// Length in seconds.
   double duration() const { return duration_; }
   int sampleRate() const { return sampleRate_; }
   int channels() const { return channels_; }
-  size_t frameCount() const { return channels_ > 0 ? samples_.size() / channels_ : 0; }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  size_t frameCount() const { return frames_; }
+  /// Decoded on the first call of a lazily loaded clip.
+  const std::vector<int16_t>& samples() const;
 
  private:
   std::string name_;
   int sampleRate_;
   int channels_;
-  std::vector<int16_t> samples_;
+  size_t frames_;
   double duration_;
+  mutable std::once_flag decoded_;
+  mutable std::function<std::vector<int16_t>()> decode_;
+  mutable std::vector<int16_t> samples_;
 };
 
 /// Loads "<asset folder>/<assetPath>.wav", e.g. LoadClip("Sounds/explosion"). Returns nullptr
-/// and logs a warning naming the file when it is missing or unreadable.
+/// and logs a warning naming the file when it is missing or unreadable. The file is checked
+/// at once; its samples are decoded when first used, and a file loaded again in the same
+/// process (unchanged) gives the same clip.
 std::shared_ptr<const AudioClip> LoadClip(const std::string& assetPath);
 
 /// Plays clips for the object it sits on.

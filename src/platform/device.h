@@ -23,8 +23,10 @@ void SetTargetFrameRate(int framesPerSecond);
 int TargetFrameRate();
 /// Waiting for the display's vertical sync before each frame.
 void SetVSync(bool on);
-/// Whether more than one finger is tracked at a time.
+/// Whether more than one finger is tracked at a time. With it off, pointer input follows
+/// the first finger down until it is lifted and ignores every other finger meanwhile.
 void SetMultiTouch(bool on);
+bool MultiTouch();
 
 /// Dots per inch the screen reports; 0 when it reports none.
 float ScreenDpi();

@@ -462,8 +462,9 @@ PrefabPtr LoadPrefab(const std::string& path);
 
 /// Every prefab directly under `folder` (JSON files and prefabs registered by code), sorted
 /// by name in natural order (NaturalLess), so the n-th entry is the same on every machine.
-/// Prefabs that fail to load are logged and left out.
-std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folder);
+/// Prefabs that fail to load are logged and left out. An empty folder is warned about unless
+/// the caller expects it may be empty (a table the game does not fill yet).
+std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folder, bool warnIfEmpty = true);
 
 /// Registers a prefab built by code; `build` receives the root object (named after the
 /// path's last part) inside a construction scope. A path registered before keeps its first
@@ -472,6 +473,20 @@ void RegisterPrefab(const std::string& path, std::function<void(GameObject& root
 
 /// Forgets every loaded prefab, so the next load reads the files again (tools after an edit).
 void ClearCache();
+
+/// What a prefab or map file may hold (docs/prefab-format.md, "Limits"): arrays and objects
+/// nested inside each other, objects under objects, and the largest coordinate of any [x, y]
+/// or [x, y, z] value (positions, sizes, offsets, scales).
+inline constexpr int kMaxJsonDepth = 64;
+inline constexpr int kMaxObjectDepth = 24;
+inline constexpr float kMaxCoordinate = 100000;
+
+/// Parses JSON text strictly: a key twice in one object, a number beyond a double, nesting
+/// deeper than kMaxJsonDepth or anything after the value is refused; nullopt and a message
+/// that says where (line and column when the text is malformed).
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error);
+/// ParseJson of a whole file; the message starts with the file's name.
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, std::string& error);
 
 /// Reads <asset folder>/<path>.json as plain data; nullopt (logged) when missing or malformed.
 std::optional<nlohmann::json> LoadJson(const std::string& path);

@@ -113,12 +113,19 @@ class Transform {
   Vec3 localEuler_;
   Vec3 localScale_{1, 1, 1};
   uint64_t stamp_ = 0;
+  // The world matrix as of transform version worldVersion_ (computed once per change).
+  mutable Affine world_;
+  mutable uint64_t worldVersion_ = 0;
+  mutable bool worldKnown_ = false;
   void Touch();
 };
 
 /// Base of all behaviour. Every hook does nothing by default.
 /// Bits of the per-frame phases a component takes part in.
 constexpr uint8_t kUpdatePhase = 1, kLatePhase = 2, kFixedPhase = 4;
+/// Set for components that override a contact or trigger hook (the physics world calls only
+/// those).
+constexpr uint8_t kContactHooks = 8;
 
 class Component : public Object {
  public:
@@ -128,6 +135,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  bool hasContactHooks() const { return (phases_ & kContactHooks) != 0; }
   /// The component's type name, used for object names and log lines.
   virtual std::string TypeName() const;
 
@@ -167,7 +175,7 @@ class Component : public Object {
   bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyNotified_ = false;  // OnDestroy has run (it runs once)
   bool hasSequences_ = false;     // it has started a sequence: destruction must look for it
-  uint8_t phases_ = 0;            // kUpdatePhase | kLatePhase | kFixedPhase it overrides
+  uint8_t phases_ = 0;  // kUpdatePhase | kLatePhase | kFixedPhase | kContactHooks it overrides
 };
 
 class GameObject final : public Object {
@@ -236,6 +244,8 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Changes whenever a component is added or removed (lets callers keep a filtered list).
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
  private:
   // The per-frame hooks a type overrides: only those components are visited in a phase
@@ -246,6 +256,13 @@ class GameObject final : public Object {
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= kUpdatePhase;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= kLatePhase;
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= kFixedPhase;
+    using CollisionHook = void (Component::*)(const Collision&);
+    using TriggerHook = void (Component::*)(Collider&);
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ||
+        !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook> ||
+        !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+      phases |= kContactHooks;
     return phases;
   }
   void Attach(std::unique_ptr<Component> c, uint8_t phases);
@@ -259,6 +276,7 @@ class GameObject final : public Object {
   Scene* scene_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
 };
 
 /// A named collection of top-level objects. The runtime holds the loaded scenes.

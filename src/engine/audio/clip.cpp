@@ -1,7 +1,8 @@
 // Audio clips: construction and loading from the asset folder.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <tuple>
 
 #include "engine/audio/wav.h"
 #include "engine/core/runtime.h"
@@ -10,42 +11,97 @@
 
 namespace qm {
 
+namespace {
+double DurationOf(size_t frames, int sampleRate) {
+  return sampleRate > 0 ? double(frames) / double(sampleRate) : 0.0;
+}
+}  // namespace
+
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
-      samples_(std::move(samples)),
-      duration_(sampleRate > 0 && channels > 0
-                    ? double(samples_.size() / size_t(channels)) / double(sampleRate)
-                    : 0.0) {}
+      frames_(channels > 0 ? samples.size() / size_t(channels) : 0),
+      duration_(channels > 0 ? DurationOf(frames_, sampleRate) : 0.0),
+      samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, size_t frames,
+                     std::function<std::vector<int16_t>()> decode)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      frames_(frames),
+      duration_(channels > 0 ? DurationOf(frames, sampleRate) : 0.0),
+      decode_(std::move(decode)) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  std::call_once(decoded_, [this] {
+    if (!decode_) return;
+    samples_ = decode_();
+    decode_ = nullptr;  // frees the file's bytes
+  });
+  return samples_;
+}
 
 namespace {
 
 std::filesystem::path AssetDir() {
   if (Runtime::Exists() && !Runtime::Get().options().assetDir.empty())
     return Runtime::Get().options().assetDir;
-  return QM_DEFAULT_ASSET_DIR;
+  return DefaultAssetDir();
+}
+
+bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+// Clips already loaded in this process, by file and the file's size and modification time
+// (a file written again is read again).
+using ClipKey = std::tuple<std::string, uintmax_t, std::filesystem::file_time_type>;
+std::map<ClipKey, std::shared_ptr<const AudioClip>>& LoadedClips() {
+  static auto* clips = new std::map<ClipKey, std::shared_ptr<const AudioClip>>();
+  return *clips;
 }
 
 }  // namespace
 
 std::shared_ptr<const AudioClip> LoadClip(const std::string& assetPath) {
-  std::filesystem::path file = AssetDir() / (assetPath + ".wav");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::filesystem::path file = AssetDir() / (assetPath + ".wav");
+  std::error_code sizeError, timeError;
+  const uintmax_t size = std::filesystem::file_size(file, sizeError);
+  const auto modified = std::filesystem::last_write_time(file, timeError);
+  const bool cacheable = !sizeError && !timeError;
+  const ClipKey key{file.string(), size, modified};
+  if (cacheable)
+    if (auto it = LoadedClips().find(key); it != LoadedClips().end()) return it->second;
+
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!ReadFile(file, *bytes)) {
     log::Warning("audio clip '" + assetPath + "': cannot open " + file.string());
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
   std::string error;
-  auto wav = audio::DecodeWav(bytes, error);
-  if (!wav) {
+  auto info = audio::InspectWav(*bytes, error);
+  if (!info) {
     log::Warning("audio clip '" + assetPath + "': cannot read " + file.string() + ": " + error);
     return nullptr;
   }
-  return std::make_shared<const AudioClip>(std::filesystem::path(assetPath).filename().string(),
-                                           wav->sampleRate, wav->channels, std::move(wav->samples));
+  auto decode = [bytes] {
+    std::string unused;  // the layout was checked when the clip was loaded
+    auto wav = audio::DecodeWav(*bytes, unused);
+    return wav ? std::move(wav->samples) : std::vector<int16_t>{};
+  };
+  auto clip =
+      std::make_shared<const AudioClip>(std::filesystem::path(assetPath).filename().string(),
+                                        info->sampleRate, info->channels, info->frames, decode);
+  if (cacheable && bytes->size() == size) LoadedClips()[key] = clip;
+  return clip;
 }
 
 }  // namespace qm

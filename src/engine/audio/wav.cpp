@@ -102,7 +102,17 @@ std::optional<Format> ParseFormat(const uint8_t* p, uint32_t size, std::string& 
 
 }  // namespace
 
-std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
+namespace {
+
+// The checked layout of a file: its format and where its samples are.
+struct Layout {
+  Format format;
+  const uint8_t* data = nullptr;
+  uint32_t dataSize = 0;
+  size_t frames() const { return dataSize / size_t(format.blockAlign); }
+};
+
+std::optional<Layout> ReadLayout(std::span<const uint8_t> bytes, std::string& error) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     error = "not a RIFF WAVE file";
@@ -143,14 +153,34 @@ std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& er
     error = "no data chunk";
     return std::nullopt;
   }
+  return Layout{*format, data, dataSize};
+}
+
+}  // namespace
+
+std::optional<WavInfo> InspectWav(std::span<const uint8_t> bytes, std::string& error) {
+  std::optional<Layout> layout = ReadLayout(bytes, error);
+  if (!layout) return std::nullopt;
+  return WavInfo{layout->format.sampleRate, layout->format.channels, layout->frames()};
+}
+
+std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
+  std::optional<Layout> layout = ReadLayout(bytes, error);
+  if (!layout) return std::nullopt;
+  const Format& format = layout->format;
   WavData out;
-  out.sampleRate = format->sampleRate;
-  out.channels = format->channels;
-  size_t frames = dataSize / size_t(format->blockAlign);
-  size_t bytesPerSample = size_t(format->bits / 8);
-  out.samples.resize(frames * size_t(format->channels));
+  out.sampleRate = format.sampleRate;
+  out.channels = format.channels;
+  const size_t bytesPerSample = size_t(format.bits / 8);
+  out.samples.resize(layout->frames() * size_t(format.channels));
+  if (format.code != kFormatFloat && format.bits == 16) {
+    // The common case, and the layout of our own files: little-endian 16-bit as stored.
+    for (size_t i = 0; i < out.samples.size(); ++i)
+      out.samples[i] = int16_t(ReadU16(layout->data + 2 * i));
+    return out;
+  }
   for (size_t i = 0; i < out.samples.size(); ++i)
-    out.samples[i] = ConvertSample(data + i * bytesPerSample, *format);
+    out.samples[i] = ConvertSample(layout->data + i * bytesPerSample, format);
   return out;
 }
 

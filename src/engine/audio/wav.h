@@ -16,6 +16,14 @@ struct WavData {
   std::vector<int16_t> samples;  // channels values per frame
 };
 
+/// What a WAV file holds, checked exactly as DecodeWav checks it, without converting samples.
+struct WavInfo {
+  int sampleRate = 0;
+  int channels = 0;
+  size_t frames = 0;
+};
+std::optional<WavInfo> InspectWav(std::span<const uint8_t> bytes, std::string& error);
+
 /// Decodes integer PCM (8, 16, 24 or 32 bits) or 32-bit float WAV data, plain or in the
 /// extensible header. On failure returns nothing and says why in `error`.
 std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& error);

@@ -29,6 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t phases) {
   c->phases_ = phases;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   CurrentScenes().OnAttached(ref);
 }
 

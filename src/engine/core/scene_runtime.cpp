@@ -139,6 +139,7 @@ void SceneRuntime::DestroyNow(Component& c) {
     if (i->get() == &c) {
       std::unique_ptr<Component> doomed = std::move(*i);
       list.erase(i);
+      ++owner->componentsVersion_;
       break;  // `doomed` frees the component here
     }
   }

@@ -36,6 +36,9 @@ Transform::Affine Transform::LocalMatrix() const {
 }
 
 Transform::Affine Transform::WorldMatrix() const {
+  // Any change here or above raises the version: the matrix is worked out once per change.
+  const uint64_t v = version();
+  if (worldKnown_ && worldVersion_ == v) return world_;
   Affine m = LocalMatrix();
   for (const Transform* p = parent_; p; p = p->parent_) {
     Affine q = p->LocalMatrix();
@@ -48,6 +51,9 @@ Transform::Affine Transform::WorldMatrix() const {
     r.ty = q.b * m.tx + q.d * m.ty + q.ty;
     m = r;
   }
+  world_ = m;
+  worldVersion_ = v;
+  worldKnown_ = true;
   return m;
 }
 

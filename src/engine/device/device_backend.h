@@ -23,6 +23,7 @@ class DeviceBackend {
   virtual int TargetFrameRate() const = 0;
   virtual void SetVSync(bool on) = 0;
   virtual void SetMultiTouch(bool on) = 0;
+  virtual bool MultiTouch() const = 0;
   virtual float ScreenDpi() const = 0;
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;

@@ -96,12 +96,9 @@ void PhysicsWorld::Impl::Deliver(ContactPair pair, bool enter) {
       if (it == pairs.end() || !it->second.reported) return;  // ended meanwhile
       it->second.sideEntered[side] = true;
     }
-    // Receivers: every component on the collider's object and on its body's object.
-    std::vector<Ref<Component>> receivers;
-    Collider* self = selfRef.get();
-    for (auto& c : self->gameObject().components()) receivers.emplace_back(c.get());
-    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
-      for (auto& c : rb->gameObject().components()) receivers.emplace_back(c.get());
+    // Receivers: the components with contact hooks on the collider's object and on its
+    // body's object. A copy: a hook may add or remove components.
+    const std::vector<Ref<Component>> receivers = ListenersOf(*selfRef.get());
     for (auto& r : receivers) {
       Component* comp = r.get();
       Collider* me = selfRef.get();
@@ -131,6 +128,29 @@ void PhysicsWorld::Impl::Deliver(ContactPair pair, bool enter) {
       }
     }
   }
+}
+
+const std::vector<Ref<Component>>& PhysicsWorld::Impl::ListenersOf(Collider& c) {
+  static const std::vector<Ref<Component>> none;
+  ColliderRecord* cr = c.record_;
+  if (!cr) return none;
+  const GameObject& self = c.gameObject();
+  const Rigidbody* rb = c.attachedRigidbody();
+  const GameObject* bodyObject = rb && &rb->gameObject() != &self ? &rb->gameObject() : nullptr;
+  const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+  if (cr->listenersVersion == self.componentsVersion() && cr->listenersBodyObject == bodyObject &&
+      cr->listenersBodyVersion == bodyVersion)
+    return cr->listeners;
+  cr->listeners.clear();
+  for (auto& comp : self.components())
+    if (comp->hasContactHooks()) cr->listeners.emplace_back(comp.get());
+  if (bodyObject)
+    for (auto& comp : bodyObject->components())
+      if (comp->hasContactHooks()) cr->listeners.emplace_back(comp.get());
+  cr->listenersVersion = self.componentsVersion();
+  cr->listenersBodyObject = bodyObject;
+  cr->listenersBodyVersion = bodyVersion;
+  return cr->listeners;
 }
 
 }  // namespace qm

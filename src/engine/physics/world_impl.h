@@ -55,6 +55,11 @@ struct ColliderRecord {
   int rawLayer = std::numeric_limits<int>::min();  // the object's layer when last read
   bool attachDirty = true;
   bool shapeDirty = true;
+  // The components that hear this collider's contacts (those overriding a contact hook, on
+  // its object and on its body's object), kept until either object's components change.
+  std::vector<Ref<Component>> listeners;
+  const GameObject* listenersBodyObject = nullptr;
+  uint64_t listenersVersion = ~0ull, listenersBodyVersion = ~0ull;
 };
 
 struct JointRecord {
@@ -112,6 +117,10 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   uint64_t fixtureBuilds = 0;
   double stepSeconds = 0;  // benchmark measurements (see Stats)
   double simulateSeconds = 0;
+  double worstStepSeconds = 0;
+  bool measureSteps = false;
+  bool movedByPending = false;  // a pending move placed a transform during this step
+  std::vector<std::pair<int, detail::BodyRecord*>> movedScratch;  // WriteBack's list
   float lastDt = 0.02f;
 
   std::unordered_map<detail::PairKey, detail::ContactPair, detail::PairKeyHash> pairs;
@@ -163,6 +172,8 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   /// Dispatches changed pairs; with `only`, just the pairs that involve those colliders.
   void Dispatch(const std::vector<uint64_t>* only = nullptr);
   void Deliver(detail::ContactPair pair, bool enter);
+  /// The components that hear a collider's contacts (cached on its record).
+  const std::vector<Ref<Component>>& ListenersOf(Collider& c);
 
   detail::BodyRecord* RecordOf(Rigidbody* rb) const;
   /// The body a collider on `object` belongs to: the nearest enabled Rigidbody up the

@@ -66,7 +66,8 @@ void ParticleEffect::Play() {
   auto unit = [](float degrees) {
     return Vec2{std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
   };
-  const int n = std::max(count, 0);
+  // A burst is a moment of decoration: a larger count would only cost memory and frames.
+  const int n = std::clamp(count, 0, kMaxCount);
   const float life = std::max(duration, 0.01f);
 
   if (style == ParticleStyle::Confetti) {

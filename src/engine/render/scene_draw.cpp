@@ -4,7 +4,12 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -16,8 +21,10 @@
 namespace qm {
 namespace {
 std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
+  // Never destroyed: a runtime kept in a static (a test harness) is torn down after the
+  // statics of this file, and its renderers still take themselves out of the list.
+  static auto* renderers = new std::vector<Renderer*>;
+  return *renderers;
 }
 uint64_t gNextRendererIndex = 0;
 }  // namespace
@@ -38,7 +45,11 @@ const std::vector<Renderer*>& AllRenderers() { return Registry(); }
 std::vector<Renderer*> RenderersInDrawOrder() {
   std::vector<Renderer*> out;
   for (Renderer* r : Registry())
-    if (r->visible()) out.push_back(r);
+    if (r->visible()) {
+      // Canvas trails are drawn with the UI they follow.
+      if (auto* trail = dynamic_cast<const TrailRenderer*>(r); trail && trail->onCanvas) continue;
+      out.push_back(r);
+    }
   // The registry is in creation order already; a stable sort keeps it within each order.
   std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
     return a->sortingOrder < b->sortingOrder;
@@ -48,6 +59,7 @@ std::vector<Renderer*> RenderersInDrawOrder() {
 
 void DrawWorld(Canvas& canvas, const Camera& camera) {
   canvas.SetView(
+      Affine::Translate(canvas.worldShift()) *
       ViewOf(camera, {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())}));
   for (Renderer* r : RenderersInDrawOrder()) r->Draw(canvas);
   canvas.Flush();
@@ -149,6 +161,52 @@ SDL_Surface* RenderToSurface(int width, int height, int supersample) {
 
 }  // namespace render
 
+namespace {
+
+// Encodes a surface as PNG into memory, so that a failed write can be told from a good one.
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(
+        static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1);
+    const auto* p = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), p, p + size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops*) -> int { return 0; };  // freed below, never by the encoder
+  const bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
+  SDL_FreeRW(rw);
+  return ok && !out.empty();
+}
+
+// Writes every byte and checks the flush and the close: a full disk fails here, not silently.
+bool WriteAll(const std::filesystem::path& file, const std::vector<unsigned char>& bytes,
+              std::string& error) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  if (!ok) error = std::strerror(errno);
+  if (std::fclose(f) != 0 && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool RenderToPng(const std::filesystem::path& file, int width, int height) {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
       render::RenderToSurface(width, height, 2), SDL_FreeSurface);
@@ -156,19 +214,39 @@ bool RenderToPng(const std::filesystem::path& file, int width, int height) {
     log::Error("render: nothing written to " + file.string());
     return false;
   }
+  std::vector<unsigned char> png;
+  if (!EncodePng(surface.get(), png)) {
+    log::Error("render: cannot encode the PNG for " + file.string() + ": " + IMG_GetError());
+    return false;
+  }
+  std::error_code ec;
   if (file.has_parent_path()) {
-    std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
       log::Error("render: cannot create the folder of " + file.string() + ": " + ec.message());
       return false;
     }
   }
-  if (IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
-    log::Error("render: cannot write " + file.string() + ": " + IMG_GetError());
+  std::string error;
+  // A device (or a pipe) is written as it is; a file is written beside its place and renamed
+  // in, so that a failed write leaves an older picture as it was and no half a file.
+  const bool special =
+      std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec);
+  if (special) {
+    if (WriteAll(file, png, error)) return true;
+    log::Error("render: cannot write " + file.string() + ": " + error);
     return false;
   }
-  return true;
+  std::filesystem::path temp = file;
+  temp += ".writing-" + std::to_string(static_cast<long long>(::getpid()));
+  if (WriteAll(temp, png, error)) {
+    std::filesystem::rename(temp, file, ec);
+    if (!ec) return true;
+    error = ec.message();
+  }
+  std::filesystem::remove(temp, ec);
+  log::Error("render: cannot write " + file.string() + ": " + error);
+  return false;
 }
 
 }  // namespace qm

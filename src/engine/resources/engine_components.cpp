@@ -132,7 +132,15 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   auto particles = registry.Register<ParticleEffect>("ParticleEffect");
   RendererFields(particles);
   particles.Field("style", &ParticleEffect::style)
-      .Field("count", &ParticleEffect::count)
+      .Custom(
+          "count", [](ParticleEffect& p, const nlohmann::json& v) { p.count = v.get<int>(); },
+          [](const nlohmann::json& v) -> std::optional<std::string> {
+            if (v.is_number_integer() && v.get<int64_t>() >= 0 &&
+                v.get<int64_t>() <= ParticleEffect::kMaxCount)
+              return std::nullopt;
+            return "expected a whole number of particles from 0 to " +
+                   std::to_string(ParticleEffect::kMaxCount) + ", got " + detail::Describe(v);
+          })
       .Field("duration", &ParticleEffect::duration)
       .Field("speed", &ParticleEffect::speed)
       .Field("size", &ParticleEffect::size)

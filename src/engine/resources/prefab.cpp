@@ -4,6 +4,8 @@
 // every field (references find the objects of this very instance), then the after-load
 // hooks; Awake and OnEnable run when the outermost scope ends. A nested prefab builds its
 // own tree the same way, before the fields of the prefab that places it.
+#include <typeindex>
+
 #include "engine/resources/prefab_data.h"
 #include "platform/log.h"
 
@@ -19,7 +21,7 @@ class TreeBuilder final : public FieldResolver {
     GameObject& root = BuildNode(0, parent);
     for (Built& b : built_) {
       node_ = b.node;
-      component_ = &data_.nodes[b.node].components[b.slot];
+      component_ = b.source;
       for (const auto& field : component_->fields) {
         Component* c = b.component.get();
         if (!c) break;  // a custom field destroyed it
@@ -34,7 +36,7 @@ class TreeBuilder final : public FieldResolver {
     }
     for (Built& b : built_) {
       node_ = b.node;
-      component_ = &data_.nodes[b.node].components[b.slot];
+      component_ = b.source;
       if (Component* c = b.component.get()) {
         try {
           component_->type->RunAfterLoad(*c);
@@ -69,11 +71,40 @@ class TreeBuilder final : public FieldResolver {
   }
 
  private:
+  // A component whose fields this tree sets: one of its own, or one inside a nested
+  // instance that an override reaches.
   struct Built {
     int node;
-    size_t slot;
+    const detail::PrefabComponent* source;
     Ref<Component> component;
   };
+
+  // The component an override of node `index` names inside the nested instance `root`.
+  Component* OverrideTarget(int index, GameObject& root, const detail::PrefabOverride& ov) {
+    node_ = index;
+    Transform* t = &root.transform();
+    std::string_view rest = ov.object;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      t = t->Find(rest.substr(0, slash));
+      if (!t) break;
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    const std::string& type = ov.component.type->name();
+    if (!t) {
+      Error("override of " + type + ": the nested prefab has no object \"" + ov.object + "\"");
+      return nullptr;
+    }
+    int seen = 0;
+    for (auto& c : t->gameObject().components())
+      if (std::type_index(typeid(*c)) == ov.component.type->type() && seen++ == ov.index)
+        return c.get();
+    Error("override of " + type + ": object \"" + (ov.object.empty() ? root.name() : ov.object) +
+          "\" of the nested prefab has " + std::to_string(seen) + " " + type +
+          (ov.index > 0 ? ", not " + std::to_string(ov.index + 1) : "") +
+          "; its fields are not set");
+    return nullptr;
+  }
 
   GameObject& BuildNode(int index, Transform* parent) {
     const detail::PrefabNode& n = data_.nodes[index];
@@ -92,11 +123,14 @@ class TreeBuilder final : public FieldResolver {
     if (n.position) t.SetLocalPosition(*n.position);
     if (n.rotation) t.SetLocalEulerAngles(*n.rotation);
     if (n.scale) t.SetLocalScale(*n.scale);
-    for (size_t slot = 0; slot < n.components.size(); ++slot) {
-      const detail::PrefabComponent& pc = n.components[slot];
+    for (const detail::PrefabOverride& ov : n.overrides)
+      if (Component* c = OverrideTarget(index, *o, ov))
+        built_.push_back({index, &ov.component, Ref<Component>(c)});
+    node_ = -1;
+    for (const detail::PrefabComponent& pc : n.components) {
       Component& c = pc.type->AddTo(*o);
       if (!pc.enabled) c.SetEnabled(false);
-      built_.push_back({index, slot, Ref<Component>(&c)});
+      built_.push_back({index, &pc, Ref<Component>(&c)});
     }
     for (int child : n.children) BuildNode(child, &t);
     if (n.active) o->SetActive(*n.active);

@@ -23,6 +23,14 @@ struct PrefabComponent {
   std::vector<Field> fields;  // in file order
 };
 
+/// Fields set on a component inside a nested prefab's instance, after that instance has
+/// been built with its own values and before anything wakes.
+struct PrefabOverride {
+  std::string object;  // path of names below the nested root ("Body/Wheel"); empty: the root
+  int index = 0;       // the n-th component of the type on that object
+  PrefabComponent component;
+};
+
 struct PrefabNode {
   std::string label;  // path in the tree ("Root/Saw 1"), for messages
   std::string name;   // empty for a nested prefab without a name of its own
@@ -32,6 +40,7 @@ struct PrefabNode {
   std::optional<Vec3> position, rotation, scale;
   PrefabPtr nested;  // the object is an instance of this prefab
   std::vector<PrefabComponent> components;
+  std::vector<PrefabOverride> overrides;  // only with `nested`
   std::vector<int> children;
 };
 

@@ -5,7 +5,9 @@
 // may point forwards) and every object's component types are known (a Ref<T> must find a T).
 // Every error is recorded with its place; any error means the prefab does not load.
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "engine/resources/prefab_data.h"
 #include "platform/log.h"
@@ -143,13 +145,16 @@ class Compiler final : public FieldReader {
  private:
   struct Pending {
     int node;
-    size_t slot;
+    size_t slot;  // in the node's components, or its overrides
     const nlohmann::json* body;
+    bool isOverride = false;
+    size_t item = 0;  // the override's place in its list, for messages
   };
 
   std::string Location() const {
     std::string out = data_->where + ": ";
     if (node_ >= 0) out += "object " + Quote(data_->nodes[node_].label) + ": ";
+    if (override_) out += "overrides item " + std::to_string(*override_) + ": ";
     if (!component_.empty()) out += "component " + Quote(component_) + ": ";
     if (!field_.empty()) out += "field " + Quote(field_) + ": ";
     for (size_t i : items_) out += "item " + std::to_string(i) + ": ";
@@ -166,7 +171,7 @@ class Compiler final : public FieldReader {
     return isRoot ? LastPart(data_->path) : "GameObject";
   }
 
-  void ParseNode(const nlohmann::json& j, int parent) {
+  void ParseNode(const nlohmann::json& j, int parent, int depth = 0) {
     const int index = static_cast<int>(data_->nodes.size());
     data_->nodes.emplace_back();
     std::string name = NameOf(j, parent < 0);
@@ -193,12 +198,22 @@ class Compiler final : public FieldReader {
           Error("expected a list of objects, got " + Describe(value));
       } else if (key == "components") {
         ParseComponents(index, value);
+      } else if (key == "overrides") {
+        ParseOverrides(index, j, value);
       } else {
         ParseObjectField(index, key, value);
       }
     }
     field_.clear();
     if (!children) return;
+    if (depth + 1 >= resources::kMaxObjectDepth && !children->empty()) {
+      node_ = index;
+      field_ = "children";
+      Error("objects nest at most " + std::to_string(resources::kMaxObjectDepth) +
+            " deep (the root and its children, grandchildren...)");
+      field_.clear();
+      return;
+    }
     for (size_t i = 0; i < children->size(); ++i) {
       const nlohmann::json& child = (*children)[i];
       if (!child.is_object()) {
@@ -210,7 +225,7 @@ class Compiler final : public FieldReader {
         field_.clear();
         continue;
       }
-      ParseNode(child, index);
+      ParseNode(child, index, depth + 1);
     }
   }
 
@@ -232,7 +247,8 @@ class Compiler final : public FieldReader {
       if (ReadValue(value, p, *this)) n.position = p;
     } else if (key == "rotation") {
       if (value.is_number()) {
-        n.rotation = Vec3{0, 0, value.get<float>()};
+        float z = 0;
+        if (ReadAngle(value, z)) n.rotation = Vec3{0, 0, z};
       } else if (value.is_array() && value.size() == 3) {
         Vec3 r;
         if (ReadValue(value, r, *this)) n.rotation = r;
@@ -241,8 +257,8 @@ class Compiler final : public FieldReader {
       }
     } else if (key == "scale") {
       if (value.is_number()) {
-        float s = value.get<float>();
-        n.scale = Vec3{s, s, s};
+        float s = 0;
+        if (ReadCoordinate(value, s)) n.scale = Vec3{s, s, s};
       } else if (value.is_array() && (value.size() == 2 || value.size() == 3)) {
         Vec3 s;
         if (ReadValue(value, s, *this)) n.scale = Vec3{s.x, s.y, value.size() == 3 ? s.z : 1.0f};
@@ -257,9 +273,19 @@ class Compiler final : public FieldReader {
     } else {
       Error(
           "unknown field (object fields: name, tag, layer, active, position, rotation, "
-          "scale, id, prefab, components, children)");
+          "scale, id, prefab, overrides, components, children)");
     }
   }
+
+  // One number in the range of coordinates (a uniform scale).
+  bool ReadCoordinate(const nlohmann::json& value, float& out) {
+    if (!ReadValue(value, out, *this)) return false;
+    if (std::fabs(out) <= resources::kMaxCoordinate) return true;
+    Error("expected a number from -100000 to 100000, got " + Describe(value));
+    return false;
+  }
+  // Degrees about z, in the same range as the [x, y, z] form.
+  bool ReadAngle(const nlohmann::json& value, float& out) { return ReadCoordinate(value, out); }
 
   void ParseLayer(PrefabNode& n, const nlohmann::json& value) {
     if (value.is_string()) {
@@ -331,12 +357,101 @@ class Compiler final : public FieldReader {
     }
   }
 
+  // "overrides": [{"type": "Car", "object": "Body", "index": 0, "<field>": value...}]
+  // sets fields of components that a nested prefab's instance already has.
+  void ParseOverrides(int index, const nlohmann::json& node, const nlohmann::json& list) {
+    auto prefab = node.find("prefab");
+    if (prefab == node.end() || prefab->is_null()) {
+      Error("overrides set fields inside a nested prefab: the object needs a \"prefab\"");
+      return;
+    }
+    if (!list.is_array()) {
+      Error("expected a list of overrides, got " + Describe(list));
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      const nlohmann::json& o = list[i];
+      override_ = i;
+      field_.clear();
+      if (auto pending = ParseOverride(o)) {
+        PrefabNode& n = data_->nodes[index];
+        n.overrides.push_back(std::move(*pending));
+        pending_.push_back({index, n.overrides.size() - 1, &o, /*isOverride=*/true, i});
+      }
+    }
+    override_.reset();
+    field_ = "overrides";
+  }
+
+  // The target of one override; its fields are read with the components' (pass 2).
+  std::optional<detail::PrefabOverride> ParseOverride(const nlohmann::json& o) {
+    auto type = o.is_object() ? o.find("type") : o.end();
+    if (!o.is_object() || type == o.end() || !type->is_string()) {
+      Error(o.is_object() ? std::string("an override needs the \"type\" of the component")
+                          : "expected an override object, got " + Describe(o));
+      return std::nullopt;
+    }
+    detail::PrefabOverride ov;
+    ov.component.type = registry_.Find(type->get<std::string>());
+    if (!ov.component.type) {
+      Error("unknown component type " + Describe(*type));
+      return std::nullopt;
+    }
+    component_ = ov.component.type->name();
+    bool ok = true;
+    if (auto it = o.find("object"); it != o.end()) {
+      field_ = "object";
+      ok = ReadValue(*it, ov.object, *this);
+    }
+    if (auto it = o.find("index"); it != o.end()) {
+      field_ = "index";
+      int64_t n = 0;
+      if (!ReadValue(*it, n, *this)) {
+        ok = false;
+      } else if (n < 0 || n > 9999) {
+        Error("expected a component index from 0 to 9999, got " + Describe(*it));
+        ok = false;
+      }
+      ov.index = static_cast<int>(n);
+    }
+    component_.clear();
+    field_.clear();
+    if (!ok) return std::nullopt;
+    return ov;
+  }
+
+  // An override of the nested root must find its component there (an object inside the
+  // nested prefab is found, or reported, when the instance is built).
+  void CheckOverrideTarget(const Pending& p) {
+    const PrefabNode& n = data_->nodes[p.node];
+    const detail::PrefabOverride& ov = n.overrides[p.slot];
+    if (!ov.object.empty() || !n.nested || !n.nested->data().rootTypes) return;
+    const auto& types = *n.nested->data().rootTypes;
+    const int count =
+        static_cast<int>(std::count_if(types.begin(), types.end(), [&](const auto& t) {
+          return t->type() == ov.component.type->type();
+        }));
+    if (count > ov.index) return;
+    Error("the root of prefab " + Quote(n.nested->path()) + " has " +
+          (count == 0 ? "no " + ov.component.type->name()
+                      : std::to_string(count) + " " + ov.component.type->name() + ", not " +
+                            std::to_string(ov.index + 1)));
+  }
+
   void CompileFields(const Pending& p) {
     node_ = p.node;
-    const auto type = data_->nodes[p.node].components[p.slot].type;
+    if (p.isOverride) {
+      override_ = p.item;
+      component_ = data_->nodes[p.node].overrides[p.slot].component.type->name();
+      CheckOverrideTarget(p);
+    }
+    PrefabComponent& target = p.isOverride ? data_->nodes[p.node].overrides[p.slot].component
+                                           : data_->nodes[p.node].components[p.slot];
+    const auto type = target.type;
     component_ = type->name();
     for (const auto& [key, value] : p.body->items()) {
-      if (key == "type" || key == "enabled" || IsComment(key)) continue;
+      if (key == "type" || IsComment(key)) continue;
+      if (p.isOverride ? key == "object" || key == "index" : key == "enabled") continue;
       field_ = key;
       const ComponentType::Binding* binding = type->FindField(key);
       if (!binding) {
@@ -349,8 +464,9 @@ class Compiler final : public FieldReader {
       size_t before = errors_.size();
       FieldApplier apply = binding->compile(value, *this);
       if (!apply && errors_.size() == before) Error("could not be read from " + Describe(value));
-      if (apply) data_->nodes[p.node].components[p.slot].fields.push_back({key, std::move(apply)});
+      if (apply) target.fields.push_back({key, std::move(apply)});
     }
+    override_.reset();
     field_.clear();
     component_.clear();
   }
@@ -379,6 +495,7 @@ class Compiler final : public FieldReader {
   int node_ = -1;
   std::string component_;
   std::string field_;
+  std::optional<size_t> override_;
   std::vector<size_t> items_;
 };
 

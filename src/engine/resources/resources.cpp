@@ -1,9 +1,7 @@
 // Asset lookup, the prefab cache of the runtime and the prefabs registered by code.
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/core/runtime.h"
 #include "engine/resources/prefab_data.h"
@@ -35,53 +33,12 @@ std::string LastPart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where.
-std::string ParseMessage(const nlohmann::json::exception& e) {
-  std::string what = e.what();
-  auto close = what.find("] ");
-  return close == std::string::npos ? what : what.substr(close + 2);
-}
-
-// Reads a JSON file. Keys given twice in one object are errors: the parser would silently
-// keep the last one. Returns nullopt after logging.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log::Error(file.string() + ": cannot be opened");
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    log::Error(file.string() + ": cannot be read");
-    return std::nullopt;
-  }
-  std::vector<std::set<std::string>> keys;  // one set per open object
-  std::vector<std::string> duplicates;
-  auto watch = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start) {
-      keys.emplace_back();
-    } else if (event == E::object_end) {
-      if (!keys.empty()) keys.pop_back();
-    } else if (event == E::key && !keys.empty()) {
-      const std::string& k = parsed.get_ref<const std::string&>();
-      if (!keys.back().insert(k).second) duplicates.push_back(k);
-    }
-    return true;
-  };
-  try {
-    nlohmann::json json = nlohmann::json::parse(text.str(), watch);
-    if (!duplicates.empty()) {
-      for (const std::string& k : duplicates)
-        log::Error(file.string() + ": the key \"" + k + "\" appears twice in one object");
-      return std::nullopt;
-    }
-    return json;
-  } catch (const nlohmann::json::parse_error& e) {
-    log::Error(file.string() + ": bad JSON: " + ParseMessage(e));
-    return std::nullopt;
-  }
+// Reads a JSON asset file strictly (resources::ReadJsonFile); nullopt after logging.
+std::optional<nlohmann::json> ReadJsonAsset(const std::filesystem::path& file) {
+  std::string error;
+  std::optional<nlohmann::json> json = resources::ReadJsonFile(file, error);
+  if (!json) log::Error(error);
+  return json;
 }
 
 // Loads `path`; on failure returns nullptr and says why in `reason` (a file's own errors are
@@ -111,7 +68,7 @@ PrefabPtr Load(const std::string& path, std::string& reason) {
     reason = "not found: no prefab registered by code and no file " + file.string();
     return nullptr;
   }
-  std::optional<nlohmann::json> json = ReadJsonFile(file);
+  std::optional<nlohmann::json> json = ReadJsonAsset(file);
   if (!json) {
     reason = "did not load (" + file.string() + " has errors)";
     return nullptr;
@@ -146,7 +103,7 @@ PrefabPtr LoadPrefab(const std::string& path) {
   return prefab;
 }
 
-std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folderIn) {
+std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folderIn, bool warnIfEmpty) {
   std::string folder = folderIn;
   while (!folder.empty() && folder.back() == '/') folder.pop_back();
   std::set<std::string> names;
@@ -159,7 +116,8 @@ std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folderIn) {
   }
   for (const auto& [path, build] : Cache().code)
     if (ParentFolder(path) == folder) names.insert(LastPart(path));
-  if (names.empty()) log::Warning("no prefabs under \"" + folder + "\" (" + dir.string() + ")");
+  if (names.empty() && warnIfEmpty)
+    log::Warning("no prefabs under \"" + folder + "\" (" + dir.string() + ")");
 
   std::vector<std::string> sorted(names.begin(), names.end());
   std::sort(sorted.begin(), sorted.end(), NaturalLess);
@@ -193,7 +151,7 @@ std::optional<nlohmann::json> LoadJson(const std::string& path) {
     log::Error("asset \"" + path + "\" not found: no file " + file.string());
     return std::nullopt;
   }
-  return ReadJsonFile(file);
+  return ReadJsonAsset(file);
 }
 
 std::filesystem::path AssetFile(const std::string& path, const std::string& ext) {

@@ -12,14 +12,36 @@ bool Mismatch(const nlohmann::json& v, FieldReader& r, const char* expected) {
   return false;
 }
 
-// [x, y] or [x, y, z] of numbers; false when the shape is wrong.
-bool ReadNumbers(const nlohmann::json& v, size_t minCount, size_t maxCount, float* out) {
-  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
+enum class Shape { kOk, kWrong, kOutOfRange };
+
+// [x, y] or [x, y, z] of numbers, each within +-limit.
+Shape ReadNumbers(const nlohmann::json& v, size_t minCount, size_t maxCount, float* out,
+                  float limit) {
+  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return Shape::kWrong;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!v[i].is_number()) return Shape::kWrong;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    const double d = v[i].get<double>();
+    if (!(std::fabs(d) <= limit)) return Shape::kOutOfRange;
+    out[i] = static_cast<float>(d);
   }
-  return true;
+  return Shape::kOk;
+}
+
+bool ReadVector(const nlohmann::json& v, size_t minCount, size_t maxCount, float* out,
+                FieldReader& r, const char* expected) {
+  switch (ReadNumbers(v, minCount, maxCount, out, resources::kMaxCoordinate)) {
+    case Shape::kOk:
+      return true;
+    case Shape::kOutOfRange:
+      r.Error("coordinates run from -" +
+              std::to_string(static_cast<int>(resources::kMaxCoordinate)) + " to " +
+              std::to_string(static_cast<int>(resources::kMaxCoordinate)) + ", got " + Describe(v));
+      return false;
+    case Shape::kWrong:
+      break;
+  }
+  return Mismatch(v, r, expected);
 }
 
 int HexDigit(char c) {
@@ -94,14 +116,14 @@ bool ReadValue(const nlohmann::json& v, std::string& out, FieldReader& r) {
 
 bool ReadValue(const nlohmann::json& v, Vec2& out, FieldReader& r) {
   float n[2];
-  if (!ReadNumbers(v, 2, 2, n)) return Mismatch(v, r, "[x, y]");
+  if (!ReadVector(v, 2, 2, n, r, "[x, y]")) return false;
   out = {n[0], n[1]};
   return true;
 }
 
 bool ReadValue(const nlohmann::json& v, Vec3& out, FieldReader& r) {
   float n[3] = {0, 0, 0};
-  if (!ReadNumbers(v, 2, 3, n)) return Mismatch(v, r, "[x, y] or [x, y, z]");
+  if (!ReadVector(v, 2, 3, n, r, "[x, y] or [x, y, z]")) return false;
   out = {n[0], n[1], n[2]};
   return true;
 }
@@ -121,9 +143,17 @@ bool ReadValue(const nlohmann::json& v, Color& out, FieldReader& r) {
     return true;
   }
   float n[4] = {1, 1, 1, 1};
-  if (!ReadNumbers(v, 3, 4, n)) return Mismatch(v, r, kExpected);
+  switch (ReadNumbers(v, 3, 4, n, 1)) {
+    case Shape::kOk:
+      break;
+    case Shape::kWrong:
+      return Mismatch(v, r, kExpected);
+    case Shape::kOutOfRange:
+      r.Error("colour channels run from 0 to 1, got " + Describe(v));
+      return false;
+  }
   for (float c : n)
-    if (c < 0 || c > 1) {
+    if (c < 0) {
       r.Error("colour channels run from 0 to 1, got " + Describe(v));
       return false;
     }

@@ -33,6 +33,10 @@ std::filesystem::path DefaultDataDir() {
   return HomeDir() / ".local" / "share" / "quillmarsh";
 }
 
+std::filesystem::path DataDirOrDefault(const std::filesystem::path& given) {
+  return given.empty() ? DefaultDataDir() : given;
+}
+
 std::filesystem::path StoreFileIn(const std::filesystem::path& dataDir) {
   return dataDir / "progress.db";
 }

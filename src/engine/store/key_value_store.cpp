@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,6 +21,9 @@
 // crash may lose the last few commits (never corrupt the file). We accept that: an fsync per
 // write costs milliseconds, while the game saves on every coin and level, and losing the last
 // seconds of progress to a power cut is a fair price.
+//
+// A scratch store (a tool run in a private folder deleted afterwards) keeps its journal in
+// memory and never syncs: nothing there has to outlive the process.
 
 namespace fs = std::filesystem;
 
@@ -47,11 +52,6 @@ constexpr const char* kSelectAll = "SELECT key, type, int_value, text_value FROM
 std::string Describe(sqlite3* db, int rc) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return text + " (SQLite code " + std::to_string(rc) + ")";
-}
-
-bool IsBusy(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string_view ColumnText(sqlite3_stmt* s, int column) {
@@ -122,104 +122,212 @@ MoveAsideResult MoveAside(const fs::path& file) {
   return {{}, "every name up to .broken-" + std::to_string(kMaxBrokenCopies) + " is taken"};
 }
 
+// How an attempt to open the file ended.
+enum class Status { Ok, Damaged, InUse, ReadOnly, Failed };
+
+// What a failed SQLite call says about the file. Only codes that report the bytes
+// themselves count as damage; everything else is about access, and leaves the file alone.
+Status Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return Status::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Status::InUse;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return Status::ReadOnly;
+    default:
+      return Status::Failed;
+  }
+}
+
+// The store file, its side files or its folder when one of them is what stops the open:
+// SQLite's own message says only "unable to open database file".
+std::string FindAccessProblem(const fs::path& file) {
+  auto problemWith = [](const fs::path& p) -> std::string {
+    std::error_code ec;
+    const fs::file_status st = fs::status(p, ec);
+    if (st.type() == fs::file_type::not_found) return {};
+    if (ec) return p.string() + ": " + ec.message();
+    if (fs::is_directory(st)) return p.string() + " is a folder, not a file";
+    if (!fs::is_regular_file(st)) return p.string() + " is not a regular file";
+    if (access(p.c_str(), R_OK | W_OK) != 0) return p.string() + ": " + std::strerror(errno);
+    return {};
+  };
+  if (auto why = problemWith(file); !why.empty()) return why;
+  for (const char* side : kSideSuffixes)
+    if (auto why = problemWith(WithSuffix(file, side)); !why.empty()) return why;
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (access(dir.c_str(), W_OK | X_OK) != 0)
+    return "its folder " + dir.string() + " cannot be written: " + std::strerror(errno);
+  return {};
+}
+
 }  // namespace
 
 struct KeyValueStore::ConnectResult {
-  enum class Status { Ok, Unusable, InUse, ReadOnly };
   Status status = Status::Ok;
   std::string reason;
+  // The -wal file was made by this open: it holds nothing of anyone's, so closing may fold
+  // it (a no-op) and remove it with the -shm, leaving the folder as it was found.
+  bool madeLog = false;
 };
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(fs::path file) {
-  using Status = ConnectResult::Status;
-  std::unique_ptr<KeyValueStore> store(new KeyValueStore(std::move(file)));
-  const std::string name = store->file_.string();
-  const char* kUnsaved = "; progress will not be saved this run";
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(fs::path file, StoreAccess access) {
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore(std::move(file), access));
+  store->OpenFile();
+  return store;
+}
 
-  const fs::path dir = store->file_.parent_path();
+void KeyValueStore::Refuse(std::string why) {
+  openError_ = std::move(why);
+  log::Error("store: " + openError_ +
+             (access_ == StoreAccess::ReadOnly ? "" : "; progress will not be saved this run"));
+}
+
+void KeyValueStore::OpenFile() {
+  const std::string name = file_.string();
   std::error_code ec;
-  if (!dir.empty() && !fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
-  if (ec) {
-    log::Error("store: cannot create the data folder " + dir.string() + " for " + name + ": " +
-               ec.message() + kUnsaved);
-    return store;
+  const fs::file_status st = fs::status(file_, ec);
+  const bool absent = st.type() == fs::file_type::not_found;
+  if (!absent && ec) return Refuse("cannot look at " + name + ": " + ec.message());
+  if (!absent && !fs::is_regular_file(st)) {
+    // Never set aside: a folder here holds something that is not ours to move.
+    return Refuse(
+        name + (fs::is_directory(st) ? " is a folder, not a save file" : " is not a regular file"));
+  }
+  if (absent) {
+    const fs::path dir = file_.parent_path();
+    // The data folder, or the nearest part of its path that exists, must be a folder.
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+      const fs::file_status partStatus = fs::status(p, ec);
+      if (!fs::exists(partStatus)) {
+        if (p == p.parent_path()) break;
+        continue;
+      }
+      if (!fs::is_directory(partStatus))
+        return Refuse("the data folder " + dir.string() + " for " + name +
+                      " cannot be used: " + p.string() + " is a file, not a folder");
+      break;
+    }
+    if (access_ == StoreAccess::ReadOnly) return;  // no save yet: an empty store
+    if (!dir.empty() && !fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
+    if (ec)
+      return Refuse("cannot create the data folder " + dir.string() + " for " + name + ": " +
+                    ec.message());
   }
 
-  const ConnectResult first = store->Connect();
-  if (first.status == Status::Ok) return store;
-  store->Disconnect(/*checkpoint=*/false);
+  const ConnectResult first = Connect();
+  if (first.status == Status::Ok) return;
+  Disconnect(/*checkpoint=*/first.madeLog);
   switch (first.status) {
     case Status::InUse:
-      log::Error("store: " + name + " is locked by another program (" + first.reason + ")" +
-                 kUnsaved);
-      return store;
+      return Refuse(name + " is locked by another program (" + first.reason + ")");
     case Status::ReadOnly:
-      log::Error("store: " + name + " cannot be written (" + first.reason + ")" + kUnsaved);
-      return store;
+      return Refuse(name + " cannot be written (" + first.reason + ")");
+    case Status::Failed:
+      return Refuse("cannot open " + name + ": " + first.reason);
     default:
       break;
   }
-  if (!PathTaken(store->file_)) {
-    log::Error("store: cannot open " + name + ": " + first.reason + kUnsaved);
-    return store;
-  }
-  const MoveAsideResult moved = MoveAside(store->file_);
-  if (moved.target.empty() || !moved.error.empty()) {
-    log::Error("store: " + name + " is not a usable progress database (" + first.reason +
-               ") and could not be set aside: " + moved.error + kUnsaved);
-    return store;
-  }
-  log::Error("store: " + name + " is not a usable progress database (" + first.reason +
-             "); moved it to " + moved.target.string() + " and started a fresh store");
-  const ConnectResult fresh = store->Connect();
+  const std::string damaged = name + " is not a usable progress database (" + first.reason + ")";
+  if (access_ == StoreAccess::ReadOnly)
+    return Refuse(damaged + "; it is left as it is until the game sets it aside");
+  if (!PathTaken(file_)) return Refuse("cannot open " + name + ": " + first.reason);
+  const MoveAsideResult moved = MoveAside(file_);
+  if (moved.target.empty() || !moved.error.empty())
+    return Refuse(damaged + " and could not be set aside: " + moved.error);
+  log::Error("store: " + damaged + "; moved it to " + moved.target.string() +
+             " and started a fresh store");
+  const ConnectResult fresh = Connect();
   if (fresh.status != Status::Ok) {
-    store->Disconnect(/*checkpoint=*/false);
-    log::Error("store: cannot start a fresh store at " + name + ": " + fresh.reason + kUnsaved);
+    Disconnect(/*checkpoint=*/fresh.madeLog);
+    Refuse("cannot start a fresh store at " + name + ": " + fresh.reason);
   }
-  return store;
 }
 
 KeyValueStore::~KeyValueStore() { Disconnect(/*checkpoint=*/true); }
 
 KeyValueStore::ConnectResult KeyValueStore::Connect() {
-  using Status = ConnectResult::Status;
   ConnectResult result;
   auto fail = [&](int rc, const char* step) {
-    result.status = IsBusy(rc) ? Status::InUse : Status::Unusable;
+    result.status = Classify(rc);
     result.reason = std::string(step) + ": " + Describe(db_, rc);
+    if (result.status == Status::Failed || result.status == Status::ReadOnly) {
+      if (const int err = db_ ? sqlite3_system_errno(db_) : 0)
+        result.reason += ", " + std::string(std::strerror(err));
+      if (std::string where = FindAccessProblem(file_); !where.empty())
+        result.reason = where + "; " + result.reason;
+    }
+    return result;
+  };
+  auto refuseWrites = [&](std::string why) {
+    result.status = Status::ReadOnly;
+    result.reason = std::move(why);
     return result;
   };
 
-  int rc =
-      sqlite3_open_v2(file_.c_str(), &db_,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const bool readOnly = access_ == StoreAccess::ReadOnly;
+  // Read-only still opens for writing (without creating): a reader alone on a WAL file
+  // then folds and removes the side files its read created, leaving the folder as it was.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (!readOnly) flags |= SQLITE_OPEN_CREATE;
+  result.madeLog = !PathTaken(WithSuffix(file_, "-wal"));
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    result.status = Status::ReadOnly;
-    result.reason = "the file or its folder is read-only";
-    return result;
-  }
 
-  // Check before anything writes to the file, so a damaged file is set aside untouched.
+  // Check before anything writes to the file (not even the journal mode, which lives in its
+  // header), so a damaged or foreign file is set aside exactly as it was found.
   std::string check;
   if ((rc = RunStatement(db_, "PRAGMA quick_check", &check)) != SQLITE_OK)
     return fail(rc, "integrity check");
   if (check != "ok") {
-    result.status = Status::Unusable;
+    result.status = Status::Damaged;
     result.reason = "integrity check: " + check;
     return result;
   }
+  bool hasTable = false;
+  std::string schemaProblem;
+  if ((rc = CheckSchema(hasTable, schemaProblem)) != SQLITE_OK) return fail(rc, "reading tables");
+  if (!schemaProblem.empty()) {
+    result.status = Status::Damaged;
+    result.reason = schemaProblem;
+    return result;
+  }
+  if (readOnly) {
+    if (hasTable && (rc = LoadAll()) != SQLITE_OK) return fail(rc, "reading values");
+    return result;
+  }
 
-  std::string mode;
-  if ((rc = RunStatement(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
-    return fail(rc, "journal mode");
-  if (mode != "wal")
-    log::Warning("store: " + file_.string() + " cannot use WAL journaling (mode is " + mode +
-                 "); writes will be slower");
-  if ((rc = RunStatement(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
-    return fail(rc, "synchronous mode");
+  if (sqlite3_db_readonly(db_, "main") == 1)
+    return refuseWrites("the file or its folder is read-only");
+  // Taking the write lock finds what reading does not: a side file that cannot be written.
+  if ((rc = RunStatement(db_, "BEGIN IMMEDIATE", nullptr)) != SQLITE_OK)
+    return fail(rc, "taking the write lock");
+  if ((rc = RunStatement(db_, "ROLLBACK", nullptr)) != SQLITE_OK)
+    return fail(rc, "releasing the write lock");
+
+  if (access_ == StoreAccess::Scratch) {
+    // Thrown away after the run: a journal in memory and no syncs.
+    if ((rc = RunStatement(db_, "PRAGMA journal_mode=MEMORY", nullptr)) != SQLITE_OK)
+      return fail(rc, "journal mode");
+    if ((rc = RunStatement(db_, "PRAGMA synchronous=OFF", nullptr)) != SQLITE_OK)
+      return fail(rc, "synchronous mode");
+  } else {
+    std::string mode;
+    if ((rc = RunStatement(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
+      return fail(rc, "journal mode");
+    if (mode != "wal")
+      log::Warning("store: " + file_.string() + " cannot use WAL journaling (mode is " + mode +
+                   "); writes will be slower");
+    if ((rc = RunStatement(db_, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK)
+      return fail(rc, "synchronous mode");
+  }
   if ((rc = RunStatement(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc, "table");
   if ((rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr)) !=
       SQLITE_OK)
@@ -229,6 +337,49 @@ KeyValueStore::ConnectResult KeyValueStore::Connect() {
     return fail(rc, "delete statement");
   if ((rc = LoadAll()) != SQLITE_OK) return fail(rc, "reading values");
   return result;
+}
+
+int KeyValueStore::CheckSchema(bool& hasTable, std::string& problem) {
+  // A usable file holds nothing yet (a new or empty file) or exactly the entries table.
+  hasTable = false;
+  std::vector<std::string> others;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_schema ORDER BY name", -1, &s,
+                              nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const std::string_view type = ColumnText(s, 0), name = ColumnText(s, 1);
+    if (type == "table" && name == "entries")
+      hasTable = true;
+    else if (type == "index" && name.starts_with("sqlite_autoindex_entries_"))
+      continue;  // the key index of an entries table (judged by its columns below)
+    else
+      others.push_back(std::string(type) + " '" + std::string(name) + "'");
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return rc;
+  if (!others.empty()) {
+    problem = "it holds another program's data:";
+    for (size_t i = 0; i < others.size() && i < 5; ++i) problem += (i ? ", " : " ") + others[i];
+    if (others.size() > 5) problem += " and " + std::to_string(others.size() - 5) + " more";
+    return SQLITE_OK;
+  }
+  if (!hasTable) return SQLITE_OK;
+
+  const std::vector<std::string> expected = {"key", "type", "int_value", "text_value"};
+  std::vector<std::string> columns;
+  if ((rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('entries')", -1, &s,
+                               nullptr)) != SQLITE_OK)
+    return rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) columns.emplace_back(ColumnText(s, 0));
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return rc;
+  if (columns != expected) {
+    problem = "its entries table has the columns";
+    for (size_t i = 0; i < columns.size(); ++i) problem += (i ? ", " : " ") + columns[i];
+    problem += " instead of key, type, int_value, text_value";
+  }
+  return SQLITE_OK;
 }
 
 int KeyValueStore::LoadAll() {
@@ -329,7 +480,7 @@ bool KeyValueStore::Put(std::string_view key, Value value) {
                why);
     return false;
   };
-  if (!db_) return failed("no store file is open");
+  if (!put_) return failed(db_ ? "the store is open read-only" : "no store file is open");
   const std::string* text = std::get_if<std::string>(&value);
   if (key.size() > INT_MAX || (text && text->size() > INT_MAX)) return failed("value too large");
 
@@ -361,6 +512,11 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return true;
+  if (!delete_) {
+    log::Error("store: could not delete key '" + std::string(key) + "' from " + file_.string() +
+               ": " + (db_ ? "the store is open read-only" : "no store file is open"));
+    return false;
+  }
   sqlite3_reset(delete_);
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(delete_);

@@ -22,20 +22,37 @@ namespace qm {
 
 class Runtime;
 
+/// How a store file is opened.
+enum class StoreAccess {
+  /// The player's save: created when missing, every write committed to the file.
+  Durable,
+  /// A private throwaway folder (a tool run): as Durable, but nothing waits for the disk.
+  Scratch,
+  /// Inspection only: creates, moves and writes nothing; a missing file is an empty store.
+  ReadOnly,
+};
+
 class KeyValueStore {
  public:
-  /// Opens (or creates) the store file, creating its folder when missing. Never fails: a file
-  /// that is not a usable database is moved aside to `<name>.broken-<N>` and a fresh store
-  /// takes its place; when no file can be used at all the store keeps nothing and every
-  /// write reports failure. Problems are logged with the file's path.
-  static std::unique_ptr<KeyValueStore> Open(std::filesystem::path file);
+  /// Opens the store file; unless read-only, creates it and its folder when missing. Never
+  /// fails. Only a damaged file (not a database, a failed integrity check, a database of
+  /// another program) is moved aside, byte for byte, to `<name>.broken-<N>` and a fresh
+  /// store takes its place; read-only, it is left where it is. Any other problem (a file
+  /// or folder that cannot be read or written, a folder where the file should be, a lock
+  /// held by another program) leaves every file as it is: the store keeps nothing, writes
+  /// report failure and openError() says why. Problems are logged with the file's path.
+  static std::unique_ptr<KeyValueStore> Open(std::filesystem::path file,
+                                             StoreAccess access = StoreAccess::Durable);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
   const std::filesystem::path& file() const { return file_; }
-  /// False when no file could be opened: reads give defaults and writes fail.
+  /// False when no file is open: reads give defaults and writes fail.
   bool isBacked() const { return db_ != nullptr; }
+  /// Why the store could not use its file, naming the file and the cause; empty when it
+  /// opened (or, read-only, when there is no save yet).
+  const std::string& openError() const { return openError_; }
 
   /// The integer under key, or defaultValue when absent or holding a string.
   int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -62,13 +79,19 @@ class KeyValueStore {
   };
   struct ConnectResult;
 
-  explicit KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {}
+  KeyValueStore(std::filesystem::path file, StoreAccess access)
+      : file_(std::move(file)), access_(access) {}
+  void OpenFile();
+  void Refuse(std::string why);
   ConnectResult Connect();
+  int CheckSchema(bool& hasTable, std::string& problem);  // an SQLite result code
   void Disconnect(bool checkpoint);
   int LoadAll();  // an SQLite result code
   bool Put(std::string_view key, Value value);
 
   std::filesystem::path file_;
+  StoreAccess access_;
+  std::string openError_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
@@ -78,10 +101,13 @@ class KeyValueStore {
 
 /// The player data folder: $XDG_DATA_HOME/quillmarsh, else $HOME/.local/share/quillmarsh.
 std::filesystem::path DefaultDataDir();
+/// The data folder to use: the one given, or the default when none is.
+std::filesystem::path DataDirOrDefault(const std::filesystem::path& given);
 /// The store file inside a data folder.
 std::filesystem::path StoreFileIn(const std::filesystem::path& dataDir);
 /// Opens the store in the runtime's data folder (its default when unset) and registers it,
-/// so that the qm::store functions act on it.
+/// so that the qm::store functions act on it. A folder marked as scratch in the runtime's
+/// options is opened without waits for the disk.
 KeyValueStore& AddStoreService(Runtime& runtime);
 
 }  // namespace qm

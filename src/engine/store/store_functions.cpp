@@ -11,9 +11,10 @@
 namespace qm {
 
 KeyValueStore& AddStoreService(Runtime& runtime) {
-  std::filesystem::path dir = runtime.options().dataDir;
-  if (dir.empty()) dir = DefaultDataDir();
-  return runtime.AddService(KeyValueStore::Open(StoreFileIn(dir)));
+  const RuntimeOptions& options = runtime.options();
+  const StoreAccess access = options.scratchDataDir ? StoreAccess::Scratch : StoreAccess::Durable;
+  return runtime.AddService(
+      KeyValueStore::Open(StoreFileIn(DataDirOrDefault(options.dataDir)), access));
 }
 
 namespace store {

@@ -36,6 +36,19 @@ TEST_F(AudioTest, LoadClipNamesTheClipAfterTheFileInNestedFolders) {
   EXPECT_DOUBLE_EQ(clip->duration(), 0.1);
 }
 
+TEST_F(AudioTest, LoadClipGivesTheSameClipForAnUnchangedFileAndRereadsAWrittenOne) {
+  WriteAsset("Sounds/boom.wav", MonoWav(22050, 11025));
+  auto first = LoadClip("Sounds/boom");
+  EXPECT_EQ(LoadClip("Sounds/boom"), first);  // decoded once per process
+  WriteAsset("Sounds/boom.wav", MonoWav(8000, 400));
+  auto again = LoadClip("Sounds/boom");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again->sampleRate(), 8000);
+  EXPECT_EQ(again->samples().size(), 400u);
+  EXPECT_EQ(first->samples().size(), 11025u);  // the earlier clip keeps its own samples
+}
+
 struct BadFileCase {
   const char* label;
   const char* assetPath;       // what the game asks for

@@ -119,6 +119,7 @@ class FixedScreen final : public device::DeviceBackend {
   int TargetFrameRate() const override { return -1; }
   void SetVSync(bool) override {}
   void SetMultiTouch(bool) override {}
+  bool MultiTouch() const override { return true; }
   float ScreenDpi() const override { return 0; }
   int ScreenWidth() const override { return w_; }
   int ScreenHeight() const override { return h_; }

@@ -22,6 +22,15 @@ void MakeFullStore(const fs::path& file) {
     ASSERT_TRUE(kv->SetString("key/" + std::to_string(i), std::string(100, 'a' + i % 26)));
 }
 
+// A healthy SQLite file of another program, in the default rollback-journal mode: opening
+// it as a store must not switch its journal mode (a header change) or add a table.
+void MakeForeignDatabase(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 struct BadFileCase {
   const char* name;
   std::function<void(const fs::path&)> make;
@@ -50,6 +59,21 @@ const BadFileCase kBadFiles[] = {
        std::string bytes = test::ReadBytes(f);
        bytes.replace(0, 16, "SQLite format 2");
        test::WriteBytes(f, bytes);
+     }},
+    {"another_programs_tables",
+     [](const fs::path& f) {
+       MakeForeignDatabase(f, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('hi')");
+     }},
+    {"entries_of_another_shape",
+     [](const fs::path& f) {
+       MakeForeignDatabase(f,
+                           "CREATE TABLE entries (key TEXT PRIMARY KEY, value BLOB);"
+                           "INSERT INTO entries VALUES ('coin', 5)");
+     }},
+    {"our_table_beside_others",
+     [](const fs::path& f) {
+       MakeFullStore(f);
+       MakeForeignDatabase(f, "PRAGMA journal_mode=DELETE; CREATE TABLE extra (x)");
      }},
 };
 
@@ -101,6 +125,22 @@ TEST_P(BadFileTest, SetAsideNeverOverwritesEarlierCopies) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(BadFileTest, ReadOnlyAccessReportsItAndMovesNothing) {
+  GetParam().make(File());
+  const std::string bad = test::ReadBytes(File());
+  test::LevelLog log;
+  auto kv = KeyValueStore::Open(File(), StoreAccess::ReadOnly);
+  EXPECT_FALSE(kv->isBacked());
+  EXPECT_NE(kv->openError().find(File().string() + " is not a usable progress database"),
+            std::string::npos)
+      << kv->openError();
+  EXPECT_EQ(log.Errors().size(), 1u);
+  kv.reset();
+  EXPECT_TRUE(test::ReadBytes(File()) == bad) << "the file is left as it was";
+  for (const auto& e : fs::directory_iterator(dir_.path()))
+    EXPECT_EQ(e.path(), File()) << "nothing set aside or created";
+}
 
 TEST(BadFileSideFiles, MoveAsideWithTheFile) {
   test::TempDir dir;

@@ -167,6 +167,34 @@ TEST_F(KeyValueStoreTest, ListIsSortedByKeyWithTypes) {
   EXPECT_EQ(entries[3].stringValue, "last");
 }
 
+TEST_F(KeyValueStoreTest, ScratchStoreKeepsValuesForTheRunWithoutALog) {
+  // A tool's throwaway folder: values still read back, and a reopen (the next session of the
+  // same run) sees them; no -wal file is kept beside the store.
+  {
+    auto kv = KeyValueStore::Open(File(), StoreAccess::Scratch);
+    ASSERT_TRUE(kv->SetInt("current_Level", 4));
+    ASSERT_TRUE(kv->SetString("car_Skin_Data", "1010000"));
+    EXPECT_EQ(kv->GetInt("current_Level"), 4);
+    EXPECT_FALSE(std::filesystem::exists(File().string() + "-wal"));
+  }
+  test::LevelLog log;
+  auto kv = KeyValueStore::Open(File(), StoreAccess::Scratch);
+  EXPECT_EQ(kv->GetInt("current_Level"), 4);
+  EXPECT_EQ(kv->GetString("car_Skin_Data"), "1010000");
+  EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST_F(KeyValueStoreTest, ReadOnlyStoreOnNoSaveCreatesNothingAndRefusesWrites) {
+  const auto file = dir_.path() / "absent" / "progress.db";
+  test::LevelLog log;
+  auto kv = KeyValueStore::Open(file, StoreAccess::ReadOnly);
+  EXPECT_TRUE(kv->openError().empty()) << kv->openError();
+  EXPECT_TRUE(kv->List().empty());
+  EXPECT_FALSE(kv->SetInt("coin", 1));
+  EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+  EXPECT_EQ(log.Errors().size(), 1u) << "the refused write is logged";
+}
+
 TEST_F(KeyValueStoreTest, MissingFoldersAreCreated) {
   const auto file = dir_.path() / "a" / "b" / "progress.db";
   test::LevelLog log;
