@@ -10,7 +10,7 @@ bottom as the map does, left to right. See tools/mapkit.py for the building bloc
 
 import sys
 
-from mapkit import Map, arc, line
+from mapkit import Course, Map, arc, line, mirror_course
 
 MAPS = {}
 
@@ -215,7 +215,558 @@ def saw_gap():
     return m
 
 
+@map_("16")
+def let_it_pass():
+    m = Map("16", "Let It Pass", "a heavy bot car drives at the red car across a gap: draw the bridge high so it lands after the bot has fallen in", "M7 M1")
+    m.start(-6.2, 0)
+    m.road([(-0.2, 0), (-0.2, -5), (1.8, -5), (1.8, 0)])
+    m.spikes(0.8, -4.65, 2.0, 0.7)
+    m.bot_car(4.6, 0, facing_left=True)
+    m.flag(5.4, 0)
+    m.solution(line((-1.0, 6.5), (2.6, 6.5)))
+    return m
+
+
+@map_("17")
+def gap_and_slide_for_two():
+    m = Map("17", "Bridge And Slide", "the red car has a gap, the green car a bank above a spike bed: one stroke that is a bridge and then a slide", "M1 M6 M9", require=2)
+    m.start(-6.3, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.5, -5), (-3.5, 0), (3.3, 0), (3.3, 1.4)])
+    m.spikes(-4.15, -4.65, 1.3, 0.7)
+    m.spikes(2.3, 0.25, 2.0, 0.5)
+    m.flag(-2.4, 0)
+    m.flag(0.6, 0, green=True)
+    m.green_car(6.3, 1.4)
+    m.solution(line((-5.4, 0.35), (-2.9, 0.35), (0.9, 0.3), (3.3, 1.65), (3.9, 1.67)))
+    return m
+
+
+@map_("18")
+def cliff_for_two():
+    m = Map("18", "Cliff For Two", "the green car must come down a high cliff without flipping, the red car must cross a gap: a bridge that ends in a slide", "M1 M3 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.3, 0), (-5.3, -5), (-4.2, -5), (-4.2, 0), (2.4, 0), (2.4, 2.4)])
+    m.spikes(-4.75, -4.65, 1.1, 0.7)
+    m.flag(-3.3, 0)
+    m.flag(-0.9, 0, green=True)
+    m.green_car(6.3, 2.4)
+    m.solution(line((-5.9, 0.4), (-3.7, 0.4), (-1.8, 0.35), (2.4, 2.7), (3.0, 2.72)))
+    return m
+
+
+@map_("19")
+def late_ramp():
+    m = Map("19", "Late Ramp", "the bot car comes down the far bank at the red car: draw the ramp high up so it lands only after the bot has fallen into the gap", "M7 M1 M2")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 1.1)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.bot_car(4.8, 1.1, facing_left=True)
+    m.flag(5.6, 1.1)
+    m.solution(line((-3.2, 6.5), (1.5, 7.9), (2.6, 7.92)))
+    return m
+
+
+# ---- combinations without switches ------------------------------------------------------
+
+
+@map_("20")
+def gap_then_wall():
+    m = Map("20", "Gap Then Wall", "a gap and then a tall wall: one stroke that bridges the gap and tents over the wall", "M1 M2")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0)])
+    m.spikes(-4.35, -4.65, 1.3, 0.7)
+    m.block(0.9, -0.5, 1.4, 1.35, name="Wall")
+    m.flag(5.0, 0)
+    m.solution(line((-5.6, 0.35), (-3.2, 0.35), (0.9, 1.75), (1.5, 1.75), (4.2, 0.3)))
+    return m
+
+
+@map_("21")
+def down_and_under():
+    m = Map("21", "Down And Under", "a gap down to a lower bank under a hanging saw: the sloping bridge must pass below the blade", "M1 M4")
+    m.start(-6.0, 1.2)
+    m.road([(-2.0, 1.2), (-2.0, -5), (1.8, -5), (1.8, -0.6)])
+    m.spikes(-0.1, -4.65, 3.8, 0.7)
+    m.saw(-0.1, 2.2)
+    m.flag(4.6, -0.6)
+    m.solution(line((-3.2, 1.45), (-2.0, 1.45), (2.6, -0.3)))
+    return m
+
+
+@map_("22")
+def two_gaps_two_flags():
+    m = Map("22", "Gap, Flag, Gap Up", "two flags: a flat gap, the first flag, then a gap up to a higher bank: one stroke that bridges and climbs", "M1 M2 M8", require=2)
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0), (0.0, 0), (0.0, -5), (2.0, -5), (2.0, 1.1)])
+    m.spikes(-4.35, -4.65, 1.3, 0.7)
+    m.spikes(1.0, -4.65, 2.0, 0.7)
+    m.flag(-2.7, 0)
+    m.flag(5.0, 1.1)
+    m.solution(line((-5.6, 0.35), (-3.2, 0.35), (-1.9, 0.3), (1.9, 1.35), (2.5, 1.37)))
+    return m
+
+
+@map_("23")
+def person_in_the_pit():
+    m = Map("23", "Person In The Pit", "the person waits in a wide pit: a bridge across that must not sag onto them", "M1")
+    m.start(-6.0, 0)
+    m.road([(-2.0, 0), (-2.0, -2.0), (2.0, -2.0), (2.0, 0)])
+    m.person(0, -2.0)
+    m.flag(4.8, 0)
+    m.solution(line((-2.8, 0.35), (2.8, 0.35)))
+    return m
+
+
+@map_("24")
+def saw_cliff():
+    m = Map("24", "Saw Cliff", "down a high cliff past a saw at its foot and over a gap: one long slide that turns into a bridge", "M1 M3 M4")
+    m.start(-6.3, 2.8)
+    m.road([(-3.4, 2.8), (-3.4, 0), (1.6, 0), (1.6, -5), (3.0, -5), (3.0, 0)])
+    m.saw(-2.4, 0)
+    m.spikes(2.3, -4.65, 1.4, 0.7)
+    m.flag(5.2, 0)
+    m.solution(line((-3.6, 3.05), (0.6, 0.35), (3.6, 0.35)))
+    return m
+
+
+@map_("25")
+def wide_pair():
+    m = Map("25", "Wide Pair", "two cars, two wide gaps: one long bridge, drawn low enough to rest on all four banks", "M1 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-3.0, -5), (-3.0, 0), (3.0, 0), (3.0, -5), (5.2, -5), (5.2, 0)])
+    m.spikes(-4.1, -4.65, 2.2, 0.7)
+    m.spikes(4.1, -4.65, 2.2, 0.7)
+    m.flag(-1.9, 0)
+    m.flag(1.9, 0, green=True)
+    m.green_car(6.4, 0)
+    m.solution(line((-5.8, 0.35), (5.8, 0.35)))
+    return m
+
+
+@map_("26")
+def saw_then_person():
+    m = Map("26", "Saw, Then The Person", "a roof over the saw that goes on rising as a ramp over the person at the foot of the bank", "M2 M4")
+    m.start(-6.3, 0)
+    m.road([(-3.5, 0), (-3.5, -0.9), (-2.1, -0.9), (-2.1, 0), (2.0, 0), (2.0, 1.85)])
+    m.saw(-2.8, 0)
+    m.person(1.65, 0)
+    m.flag(4.6, 1.85)
+    m.solution(line((-5.4, 0.2), (-2.8, 0.95), (1.95, 2.15), (2.6, 2.17)))
+    return m
+
+
+@map_("27")
+def under_the_saw():
+    m = Map("27", "Under The Saw", "a gap up to a slightly higher bank with a saw hanging above it: draw the bridge low, under the blade", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-1.8, 0), (-1.8, -5), (1.8, -5), (1.8, 0.6)])
+    m.spikes(0, -4.65, 3.6, 0.7)
+    m.saw(0.2, 2.5)
+    m.flag(5.0, 0.6)
+    m.solution(line((-2.8, 0.35), (1.7, 0.9), (2.4, 0.92)))
+    return m
+
+
+# ---- switches and elevators -------------------------------------------------------------
+
+
+def switch_pit(m, pit_x, shelf, one_way=True, flag_x=None, spikes=True):
+    """A pit of the elevator's width that no stroke may be drawn over; a switch on a shelf
+    raises the elevator. `shelf` is (x, y, width) of the stone shelf carrying the switch."""
+    m.road([(pit_x - 0.85, 0), (pit_x - 0.85, -3), (pit_x + 0.85, -3), (pit_x + 0.85, 0)])
+    if spikes:
+        m.spikes(pit_x, -2.65, 1.7, 0.7)
+    m.elevator("lift", pit_x, 0, one_way=one_way)
+    sx, sy, sw = shelf
+    # No stroke may be drawn from the field's edge to just past the pit on the side away
+    # from the switch, so no bridge can rest on both banks.
+    if sx > pit_x:
+        m.block_draw("nodraw", -7.5, -1.0, pit_x + 1.6, 8.5)
+    else:
+        m.block_draw("nodraw", pit_x - 1.6, -1.0, 7.5, 8.5)
+    m.block(sx - sw / 2, sy - 0.4, sx + sw / 2, sy, name="Shelf")
+    m.switch(sx, sy, "lift")
+    m.flag(pit_x + 2.6 if flag_x is None else flag_x, 0)
+
+
+@map_("28")
+def first_switch():
+    m = Map("28", "First Switch", "no stroke can bridge the pit: drop the line on the switch up on the shelf and the elevator rises to fill it (tutorial hand at the switch)", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -1.0, (4.2, 4.2, 2.2))
+    m.tutorial(4.2, 4.8)
+    m.solution(line((3.5, 4.7), (4.9, 4.7)))
+    return m
+
+
+@map_("29")
+def switch_behind():
+    m = Map("29", "Switch Behind", "the switch is up above the start: drop the line on it, the elevator fills the pit ahead", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -0.6, (-4.6, 5.0, 1.8))
+    m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
+    return m
+
+
+@map_("30")
+def hold_it_down():
+    m = Map("30", "Hold It Down", "this elevator sinks again when the switch is freed: the line must stay on the narrow pillar's switch while the car crosses", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -1.8, (4.6, 4.6, 1.3), one_way=False, flag_x=1.4)
+    m.solution(line((4.0, 5.05), (5.2, 5.05)))
+    return m
+
+
+def lift_pit(m, ident, x, one_way=True, y=0.0):
+    """The elevator `ident` lowered in a spiked pit of its width at x in a road at height y;
+    returns the pit's profile points."""
+    m.spikes(x, y - 2.65, 1.7, 0.7)
+    m.elevator(ident, x, y, one_way=one_way)
+    return [(x - 0.85, y), (x - 0.85, y - 3), (x + 0.85, y - 3), (x + 0.85, y)]
+
+
+def shelf_switch(m, x, y, w, receiver):
+    m.block(x - w / 2, y - 0.4, x + w / 2, y, name="Shelf")
+    m.switch(x, y, receiver)
+
+
+@map_("31")
+def two_switches():
+    m = Map("31", "Two Switches", "two pits, two elevators, two switches on two shelves: one long line must press both", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.2) + lift_pit(m, "lift2", -0.6))
+    m.block_draw("nodraw", -7.5, -1.0, 1.0, 8.5)
+    shelf_switch(m, 2.4, 4.6, 1.6, "lift1")
+    shelf_switch(m, 5.6, 4.6, 1.6, "lift2")
+    m.flag(1.8, 0)
+    m.solution(line((1.9, 5.1), (6.1, 5.1)))
+    return m
+
+
+@map_("32")
+def the_well():
+    m = Map("32", "The Well", "the switch sits at the bottom of a narrow well under a stone lid: draw a short stroke inside the well", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.2) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
+    m.block_draw("nodraw", -7.5, -1.0, 0.4, 8.5)
+    m.switch(4.0, -2.2, "lift")
+    m.block(2.9, 0.7, 5.1, 1.1, name="Lid")
+    m.flag(1.6, 0)
+    m.solution(line((4.0, -0.4), (4.0, -1.4)))
+    return m
+
+
+@map_("33")
+def platform_pair():
+    m = Map("33", "Platform Pair", "a platform stands up as a wall and its twin lies sunk in a pit: one press of the switch levels both", "M5")
+    m.start(-6.2, 0)
+    m.road([(-0.35, 0), (-0.35, -3), (1.35, -3), (1.35, 0)])
+    m.spikes(0.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", -1.0, 0)
+    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
+    shelf_switch(m, 3.9, 4.4, 1.8, "pair")
+    m.flag(3.0, 0)
+    m.solution(line((3.3, 4.9), (4.5, 4.9)))
+    return m
+
+
+@map_("34")
+def hold_it_behind():
+    m = Map("34", "Hold It Behind", "a reversible elevator whose switch is on a small ledge above the start: the line must stay on it until the car is across", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 0.8, one_way=False))
+    m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
+    shelf_switch(m, -3.4, 4.8, 1.4, "lift")
+    m.flag(3.8, 0)
+    m.solution(line((-4.0, 5.3), (-2.8, 5.3)))
+    return m
+
+
+@map_("35")
+def switch_under_the_saw():
+    m = Map("35", "Switch Under The Saw", "a saw hangs just above the switch: the line must be drawn low, between the blade and the switch", "M5 M4")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.4))
+    m.block_draw("nodraw", -7.5, -1.0, 0.2, 8.5)
+    shelf_switch(m, 3.8, 3.6, 2.4, "lift")
+    m.saw(3.8, 4.7)
+    m.flag(1.4, 0)
+    m.solution(line((2.9, 3.85), (4.7, 3.85)))
+    return m
+
+
+@map_("36")
+def two_cars_two_switches():
+    m = Map("36", "Two Cars, Two Switches", "each car has an elevator pit on its side: one line across both switches in the middle serves the two cars", "M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road(lift_pit(m, "liftRed", -4.2) + lift_pit(m, "liftGreen", 4.2))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.3, 4.8, 1.4, "liftRed")
+    shelf_switch(m, 1.3, 4.8, 1.4, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-1.9, 5.3), (1.9, 5.3)))
+    return m
+
+
+@map_("37")
+def pair_then_gap():
+    m = Map("37", "Pair Then Gap", "the switch is back on a ledge behind the platform pair: press it to lower the wall and raise the floor", "M5")
+    m.start(-6.2, 0)
+    m.road([(1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
+    m.spikes(2.3, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 0.8, 0)
+    m.block_draw("nodraw", -2.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -3.3, 4.6, 1.4, "pair")
+    m.flag(4.8, 0)
+    m.solution(line((-3.8, 5.1), (-2.8, 5.1)))
+    return m
+
+
+@map_("38")
+def ramp_onto_the_switch():
+    m = Map("38", "The Car Presses It", "a tall step with a switch on top and an elevator pit just beyond: no stroke can reach the switch's pit, but the car presses the switch itself once a ramp gets it up the step", "M2 M5")
+    m.start(-6.2, 0)
+    m.road([(-0.6, 0), (-0.6, 1.45)] + lift_pit(m, "lift", 1.9, y=1.45))
+    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
+    m.switch(0.25, 1.45, "lift")
+    m.flag(3.7, 1.45)
+    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (0.8, 1.72)))
+    return m
+
+
+@map_("39")
+def over_the_persons_head():
+    m = Map("39", "Over Her Head", "the switch's shelf is just above the person's head: drop the line squarely on it, a stroke that slips off touches her", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.6))
+    m.block_draw("nodraw", -7.5, -1.0, 0.0, 8.5)
+    m.person(4.2, 0)
+    shelf_switch(m, 4.2, 3.3, 1.2, "lift")
+    m.flag(1.6, 0)
+    m.solution(line((3.7, 3.8), (4.7, 3.8)))
+    return m
+
+
+@map_("40")
+def hold_both_down():
+    m = Map("40", "Hold Both Down", "two reversible elevators and two switches: the one line must stay on both switches until the car has crossed both pits", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.4, one_way=False) + lift_pit(m, "lift2", -0.4, one_way=False))
+    m.block_draw("nodraw", -7.5, -1.0, 1.2, 8.5)
+    shelf_switch(m, 2.8, 5.2, 1.4, "lift1")
+    shelf_switch(m, 5.4, 5.2, 1.4, "lift2")
+    m.flag(2.0, 0)
+    m.solution(line((2.3, 5.7), (5.9, 5.7)))
+    return m
+
+
+# ---- cannons ----------------------------------------------------------------------------
+
+
+@map_("45")
+def first_cannon():
+    m = Map("45", "First Cannon", "a cannon behind the car fires as the cars start: stand the line up between them as a shield", "M4")
+    m.start(-3.9, 0)
+    m.road([])
+    m.cannon("cannon", -6.45, 0.5, -90, auto=True)
+    m.flag(3.0, 0)
+    m.solution(line((-5.35, 0.1), (-5.05, 1.4), (-4.75, 0.1)))
+    return m
+
+
+@map_("46")
+def bridge_under_fire():
+    m = Map("46", "Bridge Under Fire", "a cannon across the gap fires along the road as the cars start: a bridge already in place would carry the bullet to the car, so the bridge is drawn high and lands after the bullet has dropped into the gap", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 0)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.cannon("cannon", 6.4, 0.45, 90, auto=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.6, 4.4)
+    m.flag(4.0, 0)
+    m.solution(line((-1.2, 5.0), (2.4, 5.0)))
+    return m
+
+# ---- courses: rows of obstacles beaten by one stroke ------------------------------------
+#
+# Each entry below was picked by playing candidate layouts headless: the combined stroke
+# wins, its eight 0.2 m neighbours mostly win too, and lazy strokes almost never do.
+
+PART_NAMES = {"gap": "Gap", "gap_up": "Gap Up", "gap_down": "Gap Down", "step": "Step", "wall": "Wall",
+              "saw_notch": "Saw", "person_pit": "Person", "drop": "Cliff", "switch_lift": "Switch"}
+PART_MECHANICS = {"gap": "M1", "gap_up": "M1 M2", "gap_down": "M1", "step": "M2", "wall": "M2",
+                  "saw_notch": "M4", "person_pit": "M1", "drop": "M3", "switch_lift": "M5"}
+
+
+def _part_idea(part):
+    kind, args = part[0], part[1:]
+    return {
+        "gap": lambda: "a %.1f m gap" % args[0],
+        "gap_up": lambda: "a gap up to a bank %.1f m higher" % args[1],
+        "gap_down": lambda: "a gap down to a bank %.1f m lower" % args[1],
+        "step": lambda: "a %.2f m step" % args[0],
+        "wall": lambda: "a tall wall",
+        "saw_notch": lambda: "a saw in the road",
+        "person_pit": lambda: "the person in a pit",
+        "drop": lambda: "a %.1f m cliff that flips a car driving off it" % args[0],
+        "switch_lift": lambda: ("a switch the stroke's end must hold down until the car is over the elevator pit beyond"
+                                if args and args[0] else "a switch the car presses itself, raising the elevator beyond"),
+    }[kind]()
+
+
+def _lay(course, parts, lead, between_flag=False, spacing=1.0):
+    course.flat(lead)
+    for i, part in enumerate(parts):
+        if i > 0:
+            course.flat(spacing)
+        getattr(course, part[0])(*part[1:])
+        if between_flag and i == 0:
+            course.flat(0.9).flag(0.0)
+            course.flat(0.9)
+
+
+def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=0.0, spacing=1.0):
+    names = [PART_NAMES[p[0]] for p in parts]
+    mech = []
+    for p in parts:
+        mech += PART_MECHANICS[p[0]].split()
+    if green:
+        title = " ".join(names) + " / " + " ".join(PART_NAMES[p[0]] for p in green)
+        idea = ("the red car meets %s, the green car %s: one stroke serves both cars"
+                % (", then ".join(_part_idea(p) for p in parts), ", then ".join(_part_idea(p) for p in green)))
+        for p in green:
+            mech += PART_MECHANICS[p[0]].split()
+        mech.append("M6")
+    else:
+        title = ", ".join(names)
+        idea = "one stroke beats " + ", then ".join(_part_idea(p) for p in parts)
+        if two_flags:
+            idea += "; a flag after the first, two flags to pass"
+            mech.append("M8")
+    mechanics = " ".join(sorted(set(mech), key=lambda k: int(k[1:])))
+    m = Map(number, title, idea, mechanics, require=2 if (two_flags or green) else 1)
+    m.start(-6.2, start_h)
+    c = Course(m, h=start_h)
+    _lay(c, parts, 0.9 if green else 1.8, two_flags, spacing)
+    if green is None:
+        c.flat(1.2)
+        c.flag(0.0)
+        c.flat(2.0)
+        return c.finish()
+    c.flat(1.0)
+    c.flag(0.0)
+
+    def green_side(g):
+        _lay(g, green, 0.9)
+        g.flat(1.0)
+        g.m.flag(g.x, g.h, green=True)
+
+    profile, stroke = mirror_course(m, green_side, h=green_h)
+    m.green_car(6.2, green_h)
+    m.road(c.profile + profile)
+    m.solution(line(*(c.stroke + stroke)))
+    return m
+
+
+COURSES = {}
+COURSES["41"] = dict(parts=[('gap', 1.7), ('step', 1.35)])
+COURSES["42"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
+COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
+COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
+COURSES["47"] = dict(parts=[('drop', 2.5), ('gap', 1.8)], start_h=2.8)
+COURSES["48"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
+COURSES["49"] = dict(parts=[('gap_down', 2.1, 1.1), ('step', 1.32)], start_h=1.6)
+COURSES["50"] = dict(parts=[('step', 1.39), ('gap', 2.3)])
+COURSES["51"] = dict(parts=[('person_pit', 3.2), ('gap', 1.9)])
+COURSES["52"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
+COURSES["53"] = dict(parts=[('drop', 2.6), ('gap', 1.6)], start_h=2.8, spacing=0.6)
+COURSES["54"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
+COURSES["55"] = dict(parts=[('gap_up', 1.5, 0.7), ('step', 1.41)])
+COURSES["56"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
+COURSES["57"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.7, 0.6)])
+COURSES["58"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
+COURSES["59"] = dict(parts=[('drop', 2.4), ('gap_up', 1.9, 1.2)], start_h=2.8, spacing=0.6)
+COURSES["60"] = dict(parts=[('gap', 1.4)], green=[('gap', 1.5)])
+COURSES["61"] = dict(parts=[('gap', 1.4), ('gap', 1.5)], two_flags=True, spacing=0.6)
+COURSES["62"] = dict(parts=[('gap', 1.7)], green=[('gap', 1.5)])
+COURSES["63"] = dict(parts=[('gap', 1.8), ('gap_up', 1.4, 1.1)], two_flags=True)
+COURSES["64"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
+COURSES["65"] = dict(parts=[('person_pit', 3.3), ('gap', 1.6)], two_flags=True)
+COURSES["66"] = dict(parts=[('gap_down', 2.3, 0.8)], start_h=1.6, green=[('gap', 1.6)])
+COURSES["67"] = dict(parts=[('gap', 1.2), ('gap_up', 1.8, 1.2)], two_flags=True, spacing=0.6)
+COURSES["68"] = dict(parts=[('person_pit', 3.2)], green=[('gap', 1.4)])
+COURSES["69"] = dict(parts=[('gap_up', 1.7, 1.0), ('gap', 1.3)], two_flags=True, spacing=0.6)
+COURSES["70"] = dict(parts=[('gap', 1.7)], green=[('person_pit', 3.2)])
+COURSES["71"] = dict(parts=[('gap', 1.7), ('gap', 1.5)], two_flags=True, spacing=0.6)
+COURSES["72"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
+COURSES["73"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
+COURSES["74"] = dict(parts=[('gap', 1.3)], green=[('gap_down', 2.9, 1.0)], green_h=1.6)
+COURSES["75"] = dict(parts=[('step', 1.31), ('gap', 1.5)], two_flags=True)
+COURSES["76"] = dict(parts=[('gap_down', 2.0, 1.2)], start_h=1.6, green=[('gap', 1.7)])
+COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
+COURSES["78"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
+COURSES["79"] = dict(parts=[('gap', 1.5), ('gap', 1.4)], two_flags=True, spacing=0.6)
+COURSES["80"] = dict(parts=[('gap', 1.3), ('gap', 1.5), ('gap', 1.6)])
+COURSES["81"] = dict(parts=[('gap', 1.9), ('gap_up', 1.6, 0.9), ('gap', 1.4)])
+COURSES["82"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
+COURSES["83"] = dict(parts=[('gap_down', 2.6, 1.5), ('gap', 1.2), ('gap', 1.4)], start_h=1.6)
+COURSES["84"] = dict(parts=[('gap', 1.4), ('gap_up', 1.7, 0.8), ('gap_up', 1.8, 0.7)])
+COURSES["85"] = dict(parts=[('drop', 2.4), ('gap', 1.5)], start_h=2.8, spacing=0.6)
+COURSES["86"] = dict(parts=[('gap_down', 2.8, 1.4), ('switch_lift', True)], start_h=1.6)
+COURSES["87"] = dict(parts=[('gap_up', 1.3, 0.7), ('gap', 1.6), ('gap_up', 1.6, 0.8)])
+COURSES["88"] = dict(parts=[('gap', 1.9), ('switch_lift', True)])
+COURSES["89"] = dict(parts=[('gap_down', 2.1, 1.3), ('gap_up', 2.0, 0.7), ('gap', 1.6)], start_h=1.6)
+COURSES["90"] = dict(parts=[('gap', 1.3), ('gap', 1.2), ('gap', 1.5)], two_flags=True)
+COURSES["91"] = dict(parts=[('gap', 1.2), ('gap_up', 1.3, 1.0), ('gap', 1.3)], spacing=0.6)
+COURSES["92"] = dict(parts=[('gap', 1.4), ('step', 1.33)], spacing=0.6)
+COURSES["93"] = dict(parts=[('person_pit', 3.3), ('gap', 1.5), ('gap', 1.2)])
+COURSES["94"] = dict(parts=[('gap_down', 2.7, 0.9), ('gap', 1.3), ('gap_up', 1.5, 0.6)], start_h=1.6)
+COURSES["95"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
+COURSES["96"] = dict(parts=[('gap_up', 1.8, 0.6), ('gap_up', 1.5, 0.9), ('gap_up', 1.9, 0.9)])
+COURSES["97"] = dict(parts=[('drop', 2.4), ('gap_up', 1.8, 0.8)], start_h=2.8, spacing=0.6)
+COURSES["98"] = dict(parts=[('gap', 1.3), ('person_pit', 3.4), ('gap_up', 1.4, 1.2)])
+COURSES["99"] = dict(parts=[('gap_down', 2.1, 1.2), ('gap_down', 2.1, 1.1), ('gap', 1.5)], start_h=1.6)
+COURSES["100"] = dict(parts=[('gap_up', 1.7, 0.7), ('gap_up', 1.9, 0.7), ('gap', 1.4)], spacing=0.6)
+COURSES["101"] = dict(parts=[('gap', 1.5), ('gap', 1.5), ('gap_up', 2.0, 1.2)], spacing=0.6)
+COURSES["102"] = dict(parts=[('gap_up', 1.8, 0.7), ('step', 1.44)], spacing=0.6)
+COURSES["103"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 0.6), ('gap', 1.3)], two_flags=True)
+COURSES["104"] = dict(parts=[('person_pit', 3.1), ('gap_up', 1.4, 1.0), ('gap', 1.5)])
+COURSES["105"] = dict(parts=[('person_pit', 3.7), ('gap', 1.4), ('gap', 1.6)], spacing=0.6)
+COURSES["106"] = dict(parts=[('drop', 2.5), ('gap', 1.7)], start_h=2.8, spacing=0.6)
+COURSES["107"] = dict(parts=[('gap', 1.3), ('gap', 1.4), ('gap_up', 1.4, 1.0)], two_flags=True)
+COURSES["108"] = dict(parts=[('gap', 1.3), ('gap_up', 1.7, 0.9), ('gap_up', 1.9, 0.9)], spacing=0.6)
+COURSES["109"] = dict(parts=[('gap', 1.3), ('gap_up', 1.6, 0.9)], two_flags=True, spacing=0.6)
+COURSES["110"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 1.0), ('gap_up', 1.3, 0.7)], two_flags=True)
+COURSES["111"] = dict(parts=[('gap_down', 3.0, 1.0), ('gap', 1.7), ('gap', 1.4)], start_h=1.6, spacing=0.6)
+COURSES["112"] = dict(parts=[('gap_down', 2.3, 1.0), ('gap_up', 1.8, 0.6), ('gap_up', 1.9, 1.0)], start_h=1.6)
+COURSES["113"] = dict(parts=[('gap', 1.2), ('person_pit', 3.7), ('gap', 1.6)], spacing=0.6)
+COURSES["114"] = dict(parts=[('gap_up', 1.4, 0.7), ('gap', 1.5), ('gap_up', 1.4, 1.0)], spacing=0.6)
+COURSES["115"] = dict(parts=[('gap', 1.6), ('gap', 1.3), ('person_pit', 3.1)])
+COURSES["116"] = dict(parts=[('gap_up', 1.2, 0.7), ('person_pit', 3.0), ('gap', 1.5)])
+COURSES["117"] = dict(parts=[('gap_down', 2.3, 0.9), ('gap_up', 1.5, 0.7)], start_h=1.6, spacing=0.6)
+COURSES["118"] = dict(parts=[('gap', 1.4), ('gap_up', 1.3, 1.0), ('person_pit', 3.1)])
+COURSES["119"] = dict(parts=[('gap_up', 1.9, 0.7), ('switch_lift', True)], spacing=0.6)
+COURSES["120"] = dict(parts=[('gap', 1.9), ('gap', 1.5), ('gap', 2.3)], spacing=0.6)
+COURSES["121"] = dict(parts=[('gap_down', 2.1, 1.3), ('step', 1.38)], start_h=1.6, spacing=0.6)
+COURSES["122"] = dict(parts=[('gap', 1.2), ('step', 1.44)], spacing=0.6)
+COURSES["123"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.3, 0.8), ('gap', 1.3)], spacing=0.6)
+COURSES["124"] = dict(parts=[('gap_up', 2.0, 0.6), ('gap_up', 2.0, 0.7), ('gap_up', 1.6, 0.7)], spacing=0.6)
+COURSES["125"] = dict(parts=[('gap', 1.5), ('gap', 1.3), ('gap_up', 1.4, 0.6)], two_flags=True)
+COURSES["126"] = dict(parts=[('drop', 2.4), ('gap_up', 1.4, 0.8)], start_h=2.8, spacing=0.6)
+COURSES["127"] = dict(parts=[('gap_down', 2.1, 1.3), ('gap_up', 1.7, 0.7), ('gap', 1.2)], start_h=1.6, spacing=0.6)
+COURSES["128"] = dict(parts=[('gap', 1.7), ('gap_up', 1.4, 0.9)], two_flags=True, spacing=0.6)
+COURSES["129"] = dict(parts=[('gap', 1.5), ('gap_up', 1.8, 0.8), ('gap', 1.6)], spacing=0.6)
+
+
+def _register_courses():
+    for number, spec in COURSES.items():
+        MAPS.setdefault(number, lambda number=number, spec=spec: course_map(number, **spec))
+
+
 if __name__ == "__main__":
+    _register_courses()
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
         MAPS[number]().write()

@@ -76,19 +76,23 @@ std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string&
   return stroke;
 }
 
-bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error) {
+std::string StrokeToJson(const Stroke& stroke) {
   nlohmann::json points = nlohmann::json::array();
   for (Vec2 p : stroke.points) {
     // Three decimals are a hundredth of the point spacing: plenty, and readable.
     auto round3 = [](float v) { return std::round(v * 1000.0) / 1000.0; };
     points.push_back({round3(p.x), round3(p.y)});
   }
+  return nlohmann::json{{"points", points}}.dump();
+}
+
+bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error) {
   std::ofstream out(file);
   if (!out) {
     error = file.string() + ": cannot write the stroke file";
     return false;
   }
-  out << nlohmann::json{{"points", points}}.dump() << "\n";
+  out << StrokeToJson(stroke) << "\n";
   out.close();
   if (!out) {
     error = file.string() + ": writing the stroke file failed";
@@ -96,16 +100,6 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
   }
   return true;
 }
-
-namespace {
-std::filesystem::path& DefaultAssets() {
-  static std::filesystem::path dir = QM_DEFAULT_ASSET_DIR;
-  return dir;
-}
-}  // namespace
-
-void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
-const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
 
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets) {
   return (assets.empty() ? DefaultAssetDir() : assets) / "solutions" /
@@ -176,7 +170,7 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   options.dataDir = dataDir;
   options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
-  options.assetDir = assetDir.empty() ? DefaultAssetDir() : std::move(assetDir);
+  options.assetDir = std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
   // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
   if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())
@@ -192,6 +186,15 @@ LevelSession::~LevelSession() {
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
   }
+}
+
+std::string LevelSession::levelMapPath() const {
+  return GameController::MapPath(GameController::MapIndexForLevel(level_));
+}
+
+bool LevelSession::mapLoaded() const {
+  GameController* gc = GameController::Instance();
+  return gc && gc->currentMapPath() == levelMapPath();
 }
 
 void LevelSession::TrackCar() {
@@ -318,7 +321,7 @@ std::optional<AttemptResult> LevelSession::OutcomeSince(const GameController::At
   return std::nullopt;
 }
 
-AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
+AttemptResult LevelSession::RunToOutcome(double maxSeconds, const std::function<bool()>& giveUp) {
   GameController* gc = GameController::Instance();
   if (!gc) return Result("idle", 0);
   // The attempt began at the press of the stroke drawn through this session (the pen can
@@ -334,13 +337,15 @@ AttemptResult LevelSession::RunToOutcome(double maxSeconds) {
     if (lineFixtures_ == 0) NoteLine();  // built by the first step after the release
     if (auto outcome = OutcomeSince(before, start)) return *outcome;
     TrackCar();
+    if (giveUp && giveUp()) return Result("still", time::Now() - start);
   }
   return Result("timeout", time::Now() - start);
 }
 
-AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds) {
+AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds,
+                                 const std::function<bool()>& giveUp) {
   WaitUntilDrawAllowed();
-  if (Draw(stroke)) return RunToOutcome(maxSeconds);
+  if (Draw(stroke)) return RunToOutcome(maxSeconds, giveUp);
   pressed_ = false;
   RunFrame();
   TrackCar();

@@ -3,6 +3,7 @@
 // a recorded stroke as pointer down, one position per frame and up, and runs until the
 // attempt ends. Used by the `sim` and `shot` commands, the scenario tests and benchmarks.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +30,8 @@ constexpr uintmax_t kMaxStrokeFileBytes = 8u << 20;
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
-/// The asset folder of sessions that are not given one: the build tree's until the app sets
-/// the folder it chose (--assets, app/asset_dir.h). Forked workers inherit it.
-void SetDefaultAssetDir(std::filesystem::path dir);
-const std::filesystem::path& DefaultAssetDir();
-
+/// The stroke file's text on one line (points rounded to the millimetre).
+std::string StrokeToJson(const Stroke& stroke);
 /// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
 /// assets empty: DefaultAssetDir().
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
@@ -63,12 +61,17 @@ class LevelSession {
  public:
   /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
   /// is never touched by a tool run unless a folder is given). assetDir empty:
-  /// DefaultAssetDir().
+  /// DefaultAssetDir() (engine/core/runtime.h).
   LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1,
                std::filesystem::path assetDir = {});
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }
+  /// Whether the level's own map was built (false when it could not be loaded and the game
+  /// fell back to another map, after logging why).
+  bool mapLoaded() const;
+  /// The asset path of the level's own map ("Models/Maps_New/01").
+  std::string levelMapPath() const;
   /// Why the data folder's store could not be used (naming the file and the cause); empty
   /// when it opened. A session with a store error builds no level: check before playing.
   const std::string& storeError() const { return storeError_; }
@@ -78,11 +81,13 @@ class LevelSession {
   bool Draw(const Stroke& stroke);
   /// Runs until the attempt ends or maxSeconds of game time pass after the start. The
   /// attempt includes the stroke drawn last through Draw: an end while drawing counts.
-  AttemptResult RunToOutcome(double maxSeconds = 20);
+  /// `giveUp`, asked after every frame, may end it early as "still".
+  AttemptResult RunToOutcome(double maxSeconds = 20, const std::function<bool()>& giveUp = {});
   /// Draw + RunToOutcome. A stroke that was not accepted gives "idle", unless the attempt
   /// was lost while drawing (the pen felled the person): then "lose", its seconds counted
   /// from the press.
-  AttemptResult Play(const Stroke& stroke, double maxSeconds = 20);
+  AttemptResult Play(const Stroke& stroke, double maxSeconds = 20,
+                     const std::function<bool()>& giveUp = {});
   /// Runs this many seconds of frames.
   void Advance(double seconds);
   /// Pixel position of a world point on the game camera.

@@ -230,6 +230,10 @@ class TrailRenderer final : public Renderer {
   bool emitting = true;
   /// Ages points on real time instead of scaled game time.
   bool useUnscaledTime = false;
+  /// Follows a UI element instead of a world object: drawn with the UI, its widths and the
+  /// recorded positions are canvas pixels from the element's rectangle (the UI's local
+  /// position offsets, y up).
+  bool onCanvas = false;
 
   /// Forgets every recorded point (after a teleport, say).
   void Clear() { points_.clear(); }

@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, MapIndexRule,
                          ::testing::Values(LevelMap{1, 0}, LevelMap{2, 1}, LevelMap{10, 9},
                                            LevelMap{11, 10}, LevelMap{129, 128}, LevelMap{130, 129},
                                            LevelMap{131, 0}, LevelMap{132, 1}, LevelMap{259, 128},
-                                           LevelMap{260, 129}, LevelMap{261, 0}));
+                                           LevelMap{260, 129}, LevelMap{261, 0},
+                                           LevelMap{2147483647, 126}));
 
 TEST(MapName, PadsSingleDigitsOnly) {
   const std::pair<int, const char*> cases[] = {{0, "00"},  {5, "05"},    {9, "09"},   {10, "10"},
@@ -52,6 +53,33 @@ TEST_F(LevelScreen, LevelPastTheLastMapBuildsTheFirstMapWithoutTutorial) {
   ASSERT_TRUE(Controller()._textLevel);
   EXPECT_EQ(Controller()._textLevel->text(), "Level  131");
   EXPECT_FALSE(Ui().Tutorial().isShown);
+}
+
+TEST_F(LevelScreen, LabelShowsHowManyFlagsAMapNeeds) {
+  // Levels 5, 6 and 7 play fixture maps that need one, two and three flag passes.
+  for (int require : {1, 2, 3}) {
+    test::FixtureMap map;
+    map.finishRequire = require;
+    test::RegisterFixtureMap(3 + require, map);
+  }
+  const std::pair<int, std::string> cases[] = {{5, "Level  5"},
+                                               {6, "Level  6  \u2691\u00D72"},
+                                               {7, "Level  7  \u2691\u00D73"},
+                                               {5, "Level  5"}};
+  StartLevel(5);
+  ASSERT_TRUE(Controller()._textLevel);
+  const float plainSize = Controller()._textLevel->fontSize;
+  for (const auto& [level, text] : cases) {
+    UserData::_currentLevel(level);
+    Controller().LoadMap();
+    Frames(1);
+    EXPECT_EQ(Controller()._textLevel->text(), text) << "level " << level;
+    // The longer label is drawn smaller to fit its pill; the plain one keeps its size.
+    if (level == 5)
+      EXPECT_EQ(Controller()._textLevel->fontSize, plainSize);
+    else
+      EXPECT_LT(Controller()._textLevel->fontSize, plainSize);
+  }
 }
 
 TEST_F(LevelScreen, TutorialHandOnTutorialLevelsOnly) {
