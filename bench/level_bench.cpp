@@ -5,6 +5,7 @@
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,8 @@ BENCHMARK(BM_WholeAttempt)
     ->Iterations(5);
 
 // Share of the frames' cost spent outside Box2D's own step, from the release of the recorded
-// solution to the outcome, on every shipped map: share_NN per map and the largest of them.
+// solution to the outcome, on every shipped map: share_NN per map (the median over the
+// iterations: a busy machine's pauses land in one run, not in all) and the largest of them.
 // The goal is a largest share of at most 0.15.
 void BM_FrameOverhead(benchmark::State& state) {
   std::vector<Stroke> strokes;
@@ -89,7 +91,7 @@ void BM_FrameOverhead(benchmark::State& state) {
     }
     strokes.push_back(*stroke);
   }
-  std::vector<double> frameTotal(strokes.size()), stepTotal(strokes.size());
+  std::vector<std::vector<double>> shares(strokes.size());
   for (auto _ : state) {
     double wall = 0;
     for (size_t map = 0; map < strokes.size(); ++map) {
@@ -102,23 +104,25 @@ void BM_FrameOverhead(benchmark::State& state) {
       AttemptResult r = session.RunToOutcome(20);
       benchmark::DoNotOptimize(r);
       const double frames = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double step = world->stats().simulateSeconds - stepBefore;
       wall += frames;
-      frameTotal[map] += frames;
-      stepTotal[map] += world->stats().simulateSeconds - stepBefore;
+      shares[map].push_back((frames - step) / step);
     }
     state.SetIterationTime(wall);
   }
   double largest = 0;
   for (size_t map = 0; map < strokes.size(); ++map) {
-    const double share = (frameTotal[map] - stepTotal[map]) / stepTotal[map];
+    std::vector<double>& v = shares[map];
+    std::sort(v.begin(), v.end());
+    const double median = v[v.size() / 2];
     char name[16];
     std::snprintf(name, sizeof name, "share_%02zu", map);
-    state.counters[name] = share;
-    largest = std::max(largest, share);
+    state.counters[name] = median;
+    largest = std::max(largest, median);
   }
   state.counters["largest_share"] = largest;
 }
-BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // LoadMap of map 00 (destroying the previous map and building the next), without the
 // first physics step.
@@ -211,6 +215,7 @@ void BM_WorstStepLongLine(benchmark::State& state) {
     }
     line.UsePhysics(true);
     PhysicsWorld* world = PhysicsWorld::Current();
+    world->MeasureSteps(true);
     double total = 0;
     for (int f = 0; f < 120; ++f) {
       double before = world->stats().stepSeconds;

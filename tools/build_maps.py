@@ -215,6 +215,381 @@ def saw_gap():
     return m
 
 
+@map_("16")
+def let_it_pass():
+    m = Map("16", "Let It Pass", "a heavy bot car drives at the red car across a gap: draw the bridge high so it lands after the bot has fallen in", "M7 M1")
+    m.start(-6.2, 0)
+    m.road([(-0.2, 0), (-0.2, -5), (1.8, -5), (1.8, 0)])
+    m.spikes(0.8, -4.65, 2.0, 0.7)
+    m.bot_car(4.6, 0, facing_left=True)
+    m.flag(5.4, 0)
+    m.solution(line((-1.0, 6.5), (2.6, 6.5)))
+    return m
+
+
+@map_("17")
+def gap_and_slide_for_two():
+    m = Map("17", "Bridge And Slide", "the red car has a gap, the green car a bank above a spike bed: one stroke that is a bridge and then a slide", "M1 M6 M9", require=2)
+    m.start(-6.3, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.5, -5), (-3.5, 0), (3.3, 0), (3.3, 1.4)])
+    m.spikes(-4.15, -4.65, 1.3, 0.7)
+    m.spikes(2.3, 0.25, 2.0, 0.5)
+    m.flag(-2.4, 0)
+    m.flag(0.6, 0, green=True)
+    m.green_car(6.3, 1.4)
+    m.solution(line((-5.4, 0.35), (-2.9, 0.35), (0.9, 0.3), (3.3, 1.65), (3.9, 1.67)))
+    return m
+
+
+@map_("18")
+def cliff_for_two():
+    m = Map("18", "Cliff For Two", "the green car must come down a high cliff without flipping, the red car must cross a gap: a bridge that ends in a slide", "M1 M3 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.3, 0), (-5.3, -5), (-4.2, -5), (-4.2, 0), (2.4, 0), (2.4, 2.4)])
+    m.spikes(-4.75, -4.65, 1.1, 0.7)
+    m.flag(-3.3, 0)
+    m.flag(-0.9, 0, green=True)
+    m.green_car(6.3, 2.4)
+    m.solution(line((-5.9, 0.4), (-3.7, 0.4), (-1.8, 0.35), (2.4, 2.7), (3.0, 2.72)))
+    return m
+
+
+@map_("19")
+def late_ramp():
+    m = Map("19", "Late Ramp", "the bot car comes down the far bank at the red car: draw the ramp high up so it lands only after the bot has fallen into the gap", "M7 M1 M2")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 1.1)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.bot_car(4.8, 1.1, facing_left=True)
+    m.flag(5.6, 1.1)
+    m.solution(line((-3.2, 6.5), (1.5, 7.9), (2.6, 7.92)))
+    return m
+
+
+# ---- combinations without switches ------------------------------------------------------
+
+
+@map_("20")
+def gap_then_wall():
+    m = Map("20", "Gap Then Wall", "a gap and then a tall wall: one stroke that bridges the gap and tents over the wall", "M1 M2")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0)])
+    m.spikes(-4.35, -4.65, 1.3, 0.7)
+    m.block(0.9, -0.5, 1.4, 1.35, name="Wall")
+    m.flag(5.0, 0)
+    m.solution(line((-5.6, 0.35), (-3.2, 0.35), (0.9, 1.75), (1.5, 1.75), (4.2, 0.3)))
+    return m
+
+
+@map_("21")
+def down_and_under():
+    m = Map("21", "Down And Under", "a gap down to a lower bank under a hanging saw: the sloping bridge must pass below the blade", "M1 M4")
+    m.start(-6.0, 1.2)
+    m.road([(-2.0, 1.2), (-2.0, -5), (1.8, -5), (1.8, -0.6)])
+    m.spikes(-0.1, -4.65, 3.8, 0.7)
+    m.saw(-0.1, 2.2)
+    m.flag(4.6, -0.6)
+    m.solution(line((-3.2, 1.45), (-2.0, 1.45), (2.6, -0.3)))
+    return m
+
+
+@map_("22")
+def two_gaps_two_flags():
+    m = Map("22", "Gap, Flag, Gap Up", "two flags: a flat gap, the first flag, then a gap up to a higher bank: one stroke that bridges and climbs", "M1 M2 M8", require=2)
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0), (0.0, 0), (0.0, -5), (2.0, -5), (2.0, 1.1)])
+    m.spikes(-4.35, -4.65, 1.3, 0.7)
+    m.spikes(1.0, -4.65, 2.0, 0.7)
+    m.flag(-2.7, 0)
+    m.flag(5.0, 1.1)
+    m.solution(line((-5.6, 0.35), (-3.2, 0.35), (-1.9, 0.3), (1.9, 1.35), (2.5, 1.37)))
+    return m
+
+
+@map_("23")
+def person_in_the_pit():
+    m = Map("23", "Person In The Pit", "the person waits in a wide pit: a bridge across that must not sag onto them", "M1")
+    m.start(-6.0, 0)
+    m.road([(-2.0, 0), (-2.0, -2.0), (2.0, -2.0), (2.0, 0)])
+    m.person(0, -2.0)
+    m.flag(4.8, 0)
+    m.solution(line((-2.8, 0.35), (2.8, 0.35)))
+    return m
+
+
+@map_("24")
+def saw_cliff():
+    m = Map("24", "Saw Cliff", "down a high cliff past a saw at its foot and over a gap: one long slide that turns into a bridge", "M1 M3 M4")
+    m.start(-6.3, 2.8)
+    m.road([(-3.4, 2.8), (-3.4, 0), (1.6, 0), (1.6, -5), (3.0, -5), (3.0, 0)])
+    m.saw(-2.4, 0)
+    m.spikes(2.3, -4.65, 1.4, 0.7)
+    m.flag(5.2, 0)
+    m.solution(line((-3.6, 3.05), (0.6, 0.35), (3.6, 0.35)))
+    return m
+
+
+@map_("25")
+def wide_pair():
+    m = Map("25", "Wide Pair", "two cars, two wide gaps: one long bridge, drawn low enough to rest on all four banks", "M1 M6", require=2)
+    m.start(-6.4, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-3.0, -5), (-3.0, 0), (3.0, 0), (3.0, -5), (5.2, -5), (5.2, 0)])
+    m.spikes(-4.1, -4.65, 2.2, 0.7)
+    m.spikes(4.1, -4.65, 2.2, 0.7)
+    m.flag(-1.9, 0)
+    m.flag(1.9, 0, green=True)
+    m.green_car(6.4, 0)
+    m.solution(line((-5.8, 0.35), (5.8, 0.35)))
+    return m
+
+
+@map_("26")
+def saw_then_person():
+    m = Map("26", "Saw, Then The Person", "a roof over the saw that goes on rising as a ramp over the person at the foot of the bank", "M2 M4")
+    m.start(-6.3, 0)
+    m.road([(-3.5, 0), (-3.5, -0.9), (-2.1, -0.9), (-2.1, 0), (2.0, 0), (2.0, 1.85)])
+    m.saw(-2.8, 0)
+    m.person(1.65, 0)
+    m.flag(4.6, 1.85)
+    m.solution(line((-5.4, 0.2), (-2.8, 0.95), (1.95, 2.15), (2.6, 2.17)))
+    return m
+
+
+@map_("27")
+def under_the_saw():
+    m = Map("27", "Under The Saw", "a gap up to a slightly higher bank with a saw hanging above it: draw the bridge low, under the blade", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-1.8, 0), (-1.8, -5), (1.8, -5), (1.8, 0.6)])
+    m.spikes(0, -4.65, 3.6, 0.7)
+    m.saw(0.2, 2.5)
+    m.flag(5.0, 0.6)
+    m.solution(line((-2.8, 0.35), (1.7, 0.9), (2.4, 0.92)))
+    return m
+
+
+# ---- switches and elevators -------------------------------------------------------------
+
+
+def switch_pit(m, pit_x, shelf, one_way=True, flag_x=None, spikes=True):
+    """A pit of the elevator's width that no stroke may be drawn over; a switch on a shelf
+    raises the elevator. `shelf` is (x, y, width) of the stone shelf carrying the switch."""
+    m.road([(pit_x - 0.85, 0), (pit_x - 0.85, -3), (pit_x + 0.85, -3), (pit_x + 0.85, 0)])
+    if spikes:
+        m.spikes(pit_x, -2.65, 1.7, 0.7)
+    m.elevator("lift", pit_x, 0, one_way=one_way)
+    sx, sy, sw = shelf
+    # No stroke may be drawn from the field's edge to just past the pit on the side away
+    # from the switch, so no bridge can rest on both banks.
+    if sx > pit_x:
+        m.block_draw("nodraw", -7.5, -1.0, pit_x + 1.6, 8.5)
+    else:
+        m.block_draw("nodraw", pit_x - 1.6, -1.0, 7.5, 8.5)
+    m.block(sx - sw / 2, sy - 0.4, sx + sw / 2, sy, name="Shelf")
+    m.switch(sx, sy, "lift")
+    m.flag(pit_x + 2.6 if flag_x is None else flag_x, 0)
+
+
+@map_("28")
+def first_switch():
+    m = Map("28", "First Switch", "no stroke can bridge the pit: drop the line on the switch up on the shelf and the elevator rises to fill it (tutorial hand at the switch)", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -1.0, (4.2, 4.2, 2.2))
+    m.tutorial(4.2, 4.8)
+    m.solution(line((3.5, 4.7), (4.9, 4.7)))
+    return m
+
+
+@map_("29")
+def switch_behind():
+    m = Map("29", "Switch Behind", "the switch is up above the start: drop the line on it, the elevator fills the pit ahead", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -0.6, (-4.6, 5.0, 1.8))
+    m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
+    return m
+
+
+@map_("30")
+def hold_it_down():
+    m = Map("30", "Hold It Down", "this elevator sinks again when the switch is freed: the line must stay on the narrow pillar's switch while the car crosses", "M5")
+    m.start(-6.2, 0)
+    switch_pit(m, -1.8, (4.6, 4.6, 1.3), one_way=False, flag_x=1.4)
+    m.solution(line((4.0, 5.05), (5.2, 5.05)))
+    return m
+
+
+def lift_pit(m, ident, x, one_way=True, y=0.0):
+    """The elevator `ident` lowered in a spiked pit of its width at x in a road at height y;
+    returns the pit's profile points."""
+    m.spikes(x, y - 2.65, 1.7, 0.7)
+    m.elevator(ident, x, y, one_way=one_way)
+    return [(x - 0.85, y), (x - 0.85, y - 3), (x + 0.85, y - 3), (x + 0.85, y)]
+
+
+def shelf_switch(m, x, y, w, receiver):
+    m.block(x - w / 2, y - 0.4, x + w / 2, y, name="Shelf")
+    m.switch(x, y, receiver)
+
+
+@map_("31")
+def two_switches():
+    m = Map("31", "Two Switches", "two pits, two elevators, two switches on two shelves: one long line must press both", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.2) + lift_pit(m, "lift2", -0.6))
+    m.block_draw("nodraw", -7.5, -1.0, 1.0, 8.5)
+    shelf_switch(m, 2.4, 4.6, 1.6, "lift1")
+    shelf_switch(m, 5.6, 4.6, 1.6, "lift2")
+    m.flag(1.8, 0)
+    m.solution(line((1.9, 5.1), (6.1, 5.1)))
+    return m
+
+
+@map_("32")
+def the_well():
+    m = Map("32", "The Well", "the switch sits at the bottom of a narrow well under a stone lid: draw a short stroke inside the well", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.2) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
+    m.block_draw("nodraw", -7.5, -1.0, 0.4, 8.5)
+    m.switch(4.0, -2.2, "lift")
+    m.block(2.9, 0.7, 5.1, 1.1, name="Lid")
+    m.flag(1.6, 0)
+    m.solution(line((4.0, -0.4), (4.0, -1.4)))
+    return m
+
+
+@map_("33")
+def platform_pair():
+    m = Map("33", "Platform Pair", "a platform stands up as a wall and its twin lies sunk in a pit: one press of the switch levels both", "M5")
+    m.start(-6.2, 0)
+    m.road([(-0.35, 0), (-0.35, -3), (1.35, -3), (1.35, 0)])
+    m.spikes(0.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", -1.0, 0)
+    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
+    shelf_switch(m, 3.9, 4.4, 1.8, "pair")
+    m.flag(3.0, 0)
+    m.solution(line((3.3, 4.9), (4.5, 4.9)))
+    return m
+
+
+@map_("34")
+def hold_it_behind():
+    m = Map("34", "Hold It Behind", "a reversible elevator whose switch is on a small ledge above the start: the line must stay on it until the car is across", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 0.8, one_way=False))
+    m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
+    shelf_switch(m, -3.4, 4.8, 1.4, "lift")
+    m.flag(3.8, 0)
+    m.solution(line((-4.0, 5.3), (-2.8, 5.3)))
+    return m
+
+
+@map_("35")
+def switch_under_the_saw():
+    m = Map("35", "Switch Under The Saw", "a saw hangs just above the switch: the line must be drawn low, between the blade and the switch", "M5 M4")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.4))
+    m.block_draw("nodraw", -7.5, -1.0, 0.2, 8.5)
+    shelf_switch(m, 3.8, 3.6, 2.4, "lift")
+    m.saw(3.8, 4.7)
+    m.flag(1.4, 0)
+    m.solution(line((2.9, 3.85), (4.7, 3.85)))
+    return m
+
+
+@map_("36")
+def two_cars_two_switches():
+    m = Map("36", "Two Cars, Two Switches", "each car has an elevator pit on its side: one line across both switches in the middle serves the two cars", "M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road(lift_pit(m, "liftRed", -4.2) + lift_pit(m, "liftGreen", 4.2))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.3, 4.8, 1.4, "liftRed")
+    shelf_switch(m, 1.3, 4.8, 1.4, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-1.9, 5.3), (1.9, 5.3)))
+    return m
+
+
+@map_("37")
+def pair_then_gap():
+    m = Map("37", "Pair Then Gap", "the switch is back on a ledge behind the platform pair: press it to lower the wall and raise the floor", "M5")
+    m.start(-6.2, 0)
+    m.road([(1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
+    m.spikes(2.3, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 0.8, 0)
+    m.block_draw("nodraw", -2.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -3.3, 4.6, 1.4, "pair")
+    m.flag(4.8, 0)
+    m.solution(line((-3.8, 5.1), (-2.8, 5.1)))
+    return m
+
+
+@map_("38")
+def ramp_onto_the_switch():
+    m = Map("38", "The Car Presses It", "a tall step with a switch on top and an elevator pit just beyond: no stroke can reach the switch's pit, but the car presses the switch itself once a ramp gets it up the step", "M2 M5")
+    m.start(-6.2, 0)
+    m.road([(-0.6, 0), (-0.6, 1.45)] + lift_pit(m, "lift", 1.9, y=1.45))
+    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
+    m.switch(0.25, 1.45, "lift")
+    m.flag(3.7, 1.45)
+    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (0.8, 1.72)))
+    return m
+
+
+@map_("39")
+def over_the_persons_head():
+    m = Map("39", "Over Her Head", "the switch's shelf is just above the person's head: drop the line squarely on it, a stroke that slips off touches her", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.6))
+    m.block_draw("nodraw", -7.5, -1.0, 0.0, 8.5)
+    m.person(4.2, 0)
+    shelf_switch(m, 4.2, 3.3, 1.2, "lift")
+    m.flag(1.6, 0)
+    m.solution(line((3.7, 3.8), (4.7, 3.8)))
+    return m
+
+
+@map_("40")
+def hold_both_down():
+    m = Map("40", "Hold Both Down", "two reversible elevators and two switches: the one line must stay on both switches until the car has crossed both pits", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.4, one_way=False) + lift_pit(m, "lift2", -0.4, one_way=False))
+    m.block_draw("nodraw", -7.5, -1.0, 1.2, 8.5)
+    shelf_switch(m, 2.8, 5.2, 1.4, "lift1")
+    shelf_switch(m, 5.4, 5.2, 1.4, "lift2")
+    m.flag(2.0, 0)
+    m.solution(line((2.3, 5.7), (5.9, 5.7)))
+    return m
+
+
+# ---- cannons ----------------------------------------------------------------------------
+
+
+@map_("45")
+def first_cannon():
+    m = Map("45", "First Cannon", "a cannon behind the car fires as the cars start: stand the line up between them as a shield", "M4")
+    m.start(-4.6, 0)
+    m.road([(4.6, 0), (4.6, -5), (6.5, -5), (6.5, 0)])
+    m.cannon("cannon", -6.6, 0.5, -90, auto=True)
+    m.flag(3.0, 0)
+    m.solution(line((-6.1, 0.1), (-5.8, 1.4), (-5.5, 0.1)))
+    return m
+
+
+@map_("46")
+def bridge_under_fire():
+    m = Map("46", "Bridge Under Fire", "a cannon across the gap fires along the road as the cars start: a bridge already in place would carry the bullet to the car, so the bridge is drawn high and lands after the bullet has dropped into the gap", "M1 M4")
+    m.start(-6.2, 0)
+    m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 0)])
+    m.spikes(0.6, -4.65, 2.0, 0.7)
+    m.cannon("cannon", 6.4, 0.45, 90, auto=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.6, 4.4)
+    m.flag(4.0, 0)
+    m.solution(line((-1.2, 5.0), (2.4, 5.0)))
+    return m
+
+
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:

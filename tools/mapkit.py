@@ -143,6 +143,42 @@ class Map:
     def bot_car(self, x, y_road, facing_left=False, model="Car2"):
         self.car(x, y_road, "BotCar", model, facing_left)
 
+    # -- switches and mechanisms --
+
+    def switch(self, x, y, receiver):
+        """A pressure switch standing at (x, y) that drives the object with id `receiver`."""
+        self.children.append({"name": self._name("Switch"), "prefab": "Prefabs/Switch", "position": [_r(x), _r(y)],
+                              "components": [{"type": "Trigger", "_receiverObj": "#" + receiver}]})
+
+    def elevator(self, ident, x, top_raised, one_way=False, raised=False):
+        """An elevator whose deck top is at `top_raised` when up and 0.795 m lower when down;
+        it starts down unless `raised`."""
+        comp = {"type": "Elevator", "_extenValue": 1 if raised else 0, "_isOneWay": one_way}
+        self.children.append({"id": ident, "name": self._name("Elevator"), "prefab": "Prefabs/Elevator",
+                              "position": [_r(x), _r(top_raised - 0.795)], "components": [comp]})
+
+    def platform_pair(self, ident, x, y):
+        """Two platforms 3 m apart around x whose bases are at height y: the left one starts
+        0.829 m above its base, the right one as far below; a press levels both (0.07 m off)."""
+        self.children.append({"id": ident, "name": self._name("Platform Pair"), "prefab": "Prefabs/PlatformPair",
+                              "position": [_r(x), _r(y)]})
+
+    def cannon(self, ident, x, y, angle, auto=False):
+        """A cannon at (x, y) firing along its up direction turned by `angle` degrees (0: up,
+        90: left, -90: right); self-firing cannons shoot when the cars start."""
+        self.children.append({"id": ident, "name": self._name("Cannon"), "prefab": "Prefabs/Canon", "position": [_r(x), _r(y)],
+                              "rotation": angle, "components": [{"type": "Canon", "_isAutoTrigger": auto}]})
+        self.info.setdefault("_listCanon", []).append("#" + ident)
+
+    def block_draw(self, ident, x0, y0, x1, y1):
+        """A zone where no stroke may be drawn; it is lifted when the stroke is released."""
+        self.children.append({"id": ident, "name": self._name("No Drawing"), "layer": "BlockDraw",
+                              "position": [_r((x0 + x1) / 2), _r((y0 + y1) / 2)],
+                              "components": [{"type": "BoxCollider", "size": [_r(x1 - x0), _r(y1 - y0)]},
+                                             {"type": "ShapeRenderer", "box": [_r(x1 - x0), _r(y1 - y0)], "fillColor": [1, 1, 1, 0.13],
+                                              "outlineWidth": 0.04, "outlineColor": [1, 1, 1, 0.35], "sortingOrder": -5}]})
+        self.info.setdefault("_listBlockDraw", []).append("#" + ident)
+
     def tutorial(self, x, y):
         self.info["_tutorialPoint"] = "#tutorial"
         self.children.append({"id": "tutorial", "name": "Tutorial Point", "position": [_r(x), _r(y)]})

@@ -1,26 +1,39 @@
 #pragma once
-// The receiver side of pressure switches, and the cannon as far as level start needs it.
-#include "platform/scene.h"
+// A cannon: fires its bullet once, when its switch is pressed or, for a self-firing cannon,
+// when the level starts. The bullet waits out of the simulation until then; it gets one
+// force of 400 along the cannon's up direction.
+#include "actors/triggerable.h"
+#include "platform/physics.h"
+#include "platform/skeletal.h"
 
 namespace qm {
 
-/// Receives a switch's press (true) and release (false).
-class ITriggerable {
- public:
-  virtual ~ITriggerable() = default;
-  virtual void OnTrigger(bool isTrigger) = 0;
-};
-
-/// A cannon. Switch-driven mechanisms and firing come with the switches; for now a cannon
-/// records that it was asked to fire.
 class Canon : public Component, public ITriggerable {
  public:
   std::string TypeName() const override { return "Canon"; }
+  /// The bullet; unset, the Rigidbody of the child called "Bullet".
+  Ref<Rigidbody> _bullet;
   bool _isAutoTrigger = false;
-  void OnTrigger(bool isTrigger) override {
-    if (isTrigger) ++fireRequests;
-  }
-  int fireRequests = 0;
+  bool _isShot = false;
+  /// The muzzle flash; unset, the child called "Muzzle".
+  Ref<SkeletalAnimation> _effect;
+
+  static constexpr float kShotForce = 400;
+
+  void Start() override;
+  void OnTrigger(bool isTrigger) override;
+
+ private:
+  void ShootCanon();
+};
+
+/// Draws a muzzle flash while its animation plays: the flash grows and fades out over
+/// kSeconds after the animation was set, then its object hides itself.
+class MuzzleFlash : public Component {
+ public:
+  std::string TypeName() const override { return "MuzzleFlash"; }
+  static constexpr float kSeconds = 0.35f;
+  void Update() override;
 };
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/time.h"
 
 namespace qm {
 namespace {
@@ -36,10 +37,14 @@ int OutcomeCode(const std::string& outcome) {
   return kCrash;
 }
 
+// The header of the shared block; the results follow it, one per attempt.
 struct SharedBlock {
   std::atomic<size_t> next;  // the next attempt a worker takes
   std::atomic<size_t> done;
-  SharedResult results[1];
+  SharedResult* Result(size_t i) {
+    static_assert(sizeof(SharedBlock) % alignof(SharedResult) == 0);
+    return reinterpret_cast<SharedResult*>(reinterpret_cast<char*>(this) + sizeof(SharedBlock)) + i;
+  }
 };
 
 AttemptSummary FromShared(const SharedResult& r) {
@@ -71,8 +76,8 @@ void Work(SharedBlock& block, const std::vector<Attempt>& attempts) {
   for (;;) {
     const size_t i = block.next.fetch_add(1);
     if (i >= attempts.size()) return;
-    block.results[i].state.store(1);
-    Store(block.results[i], PlayAttempt(attempts[i]));
+    block.Result(i)->state.store(1);
+    Store(*block.Result(i), PlayAttempt(attempts[i]));
     block.done.fetch_add(1);
   }
 }
@@ -117,37 +122,31 @@ bool SamePlaces(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
   return true;
 }
 
+constexpr double kLookEvery = 0.5;
+
 AttemptSummary Summary(const AttemptResult& r) {
   return {r.outcome, r.seconds, r.points, r.carPosition, r.carAlive};
 }
 
-// Plays second by second and stops once nothing has moved for kStillSeconds.
+// Plays to the outcome, but stops once nothing has moved for kStillSeconds (looked at
+// every half second of game time).
 AttemptSummary PlayUntilStill(LevelSession& session, const Attempt& attempt) {
-  session.WaitUntilDrawAllowed();
-  if (!session.Draw(attempt.stroke)) {
-    AttemptSummary idle;
-    idle.outcome = "idle";
-    idle.points = session.acceptedPoints();
-    return idle;
-  }
-  std::vector<Vec2> before = BodyPositions();
-  double stillFor = 0;
-  constexpr double kSlice = 0.5;
-  for (double until = kSlice;; until += kSlice) {
-    const double limit = std::min(until, attempt.maxSeconds);
-    const AttemptResult r = session.RunToOutcome(limit);
-    // An outcome before the slice ended is the attempt's end.
-    if (r.outcome != "timeout" || r.seconds < limit - 1e-6 || limit >= attempt.maxSeconds)
-      return Summary(r);
-    std::vector<Vec2> now = BodyPositions();
-    stillFor = SamePlaces(before, now) ? stillFor + kSlice : 0;
-    before = std::move(now);
-    if (stillFor >= kStillSeconds - 1e-9) {
-      AttemptSummary s = Summary(r);
-      s.outcome = "still";
-      return s;
+  std::vector<Vec2> before;
+  double stillFor = 0, nextLook = -1;
+  auto giveUp = [&] {
+    if (nextLook < 0) {  // the first frame of the level
+      before = BodyPositions();
+      nextLook = time::Now() + kLookEvery;
+      return false;
     }
-  }
+    if (time::Now() < nextLook) return false;
+    nextLook += kLookEvery;
+    std::vector<Vec2> now = BodyPositions();
+    stillFor = SamePlaces(before, now) ? stillFor + kLookEvery : 0;
+    before = std::move(now);
+    return stillFor >= kStillSeconds - 1e-9;
+  };
+  return Summary(session.Play(attempt.stroke, attempt.maxSeconds, giveUp));
 }
 
 }  // namespace
@@ -220,7 +219,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
   }
   // If every worker died, the attempts nobody took are played here.
   if (block.next.load() < total) Work(block, attempts);
-  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(block.results[i]));
+  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(*block.Result(i)));
   if (progress) progress(total, total);
   munmap(mem, bytes);
   return out;

@@ -14,6 +14,7 @@
 #include "app/map_check.h"
 #include "app/maps_table.h"
 #include "app/progress_bar.h"
+#include "app/solver.h"
 #include "core/config.h"
 #include "platform/log.h"
 
@@ -26,6 +27,7 @@ struct CheckOptions {
   int jobs = 0;
   std::string markdown;
   bool verbose = false;
+  bool solverRatio = false;
 };
 
 std::string Fixed(double v, int decimals) {
@@ -40,14 +42,15 @@ std::string Clip(const std::string& s, size_t width) {
 }
 
 void PrintTable(const CheckRun& run, bool verbose) {
-  std::printf("%-4s %-5s %-48s %-7s %9s %7s  %s\n", "map", "level", "idea", "mech", "lazy-win",
-              "sol s", "result");
+  std::printf("%-4s %-5s %-48s %-7s %9s %7s %7s  %s\n", "map", "level", "idea", "mech", "lazy-win",
+              "sol s", "solver", "result");
   for (const MapCheck& c : run.maps) {
     const std::string share = Fixed(c.lazyShare() * 100, 1) + "%";
     const std::string sol = c.hasSolution && c.solution.won() ? Fixed(c.solution.seconds, 2) : "-";
-    std::printf("%-4s %-5d %-48s %-7s %9s %7s  %s\n", c.probe.mapName.c_str(), c.probe.level,
+    const std::string solver = c.solverRatio ? Fixed(*c.solverRatio * 100, 1) + "%" : "-";
+    std::printf("%-4s %-5d %-48s %-7s %9s %7s %7s  %s\n", c.probe.mapName.c_str(), c.probe.level,
                 Clip(c.probe.idea, 48).c_str(), Clip(c.probe.mechanics, 7).c_str(), share.c_str(),
-                sol.c_str(), c.passed() ? "ok" : "FAIL");
+                sol.c_str(), solver.c_str(), c.passed() ? "ok" : "FAIL");
     for (const std::string& f : c.failures) std::printf("       - %s\n", f.c_str());
     if (verbose)
       for (const std::string& w : c.lazyWins) std::printf("       lazy win: %s\n", w.c_str());
@@ -77,6 +80,9 @@ void AddCheckCommand(CLI::App& app, const GlobalOptions& /*global*/, CommandRun&
                     "Also write the table of maps into this Markdown file, between its "
                     "map-table marker lines (a new file gets the table alone)");
   check->add_flag("--verbose,-v", opts->verbose, "List every lazy stroke that won");
+  check->add_flag("--solver-ratio", opts->solverRatio,
+                  "Also play the solver's coarse grid on each map and report the share that "
+                  "wins (a difficulty figure; slow)");
   check->callback([opts, &run, level, all] {
     run = [opts, level, all] {
       if (level->count() == 0 && all->count() == 0) {
@@ -105,6 +111,19 @@ void AddCheckCommand(CLI::App& app, const GlobalOptions& /*global*/, CommandRun&
         std::fflush(stdout);
         result = CheckMaps(levels, jobs, {},
                            [&bar](size_t done, size_t total) { bar.Update(done, total); });
+      }
+      if (opts->solverRatio) {
+        const int jobs = opts->jobs > 0 ? opts->jobs : DefaultJobs();
+        ProgressBar bar("solver's grid");
+        for (size_t i = 0; i < result.maps.size(); ++i) {
+          MapCheck& c = result.maps[i];
+          SolveOptions options;
+          options.budgetSeconds = 1e6;
+          options.jobs = jobs;
+          options.refine = false;
+          c.solverRatio = Solve(c.probe.level, options).coarseRatio();
+          bar.Update(i + 1, result.maps.size());
+        }
       }
       PrintTable(result, opts->verbose);
       const double secs =

@@ -10,6 +10,7 @@
 #include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
+#include "app/solve_command.h"
 #include "app/window_commands.h"
 
 int main(int argc, char** argv) {
@@ -44,9 +45,10 @@ int main(int argc, char** argv) {
   AddPrefsCommand(app, global, run);
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
+  AddCheckCommand(app, global, run);
   AddTimedemoCommand(app, global, run);
   AddDemoCommand(app, run);
-  AddCheckCommand(app, global, run);
+  AddSolveCommand(app, global, run);
 
   try {
     app.parse(argc, argv);

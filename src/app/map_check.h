@@ -27,6 +27,7 @@ struct MapCheck {
   int lazyTried = 0, lazyWon = 0;
   std::vector<std::string> lazyWins;  // names of the lazy strokes that won
   std::vector<std::string> failures;  // why the map fails; empty: it passes
+  std::optional<double> solverRatio;  // share of the solver's coarse grid that wins
 
   double lazyShare() const { return lazyTried ? static_cast<double>(lazyWon) / lazyTried : 0; }
   bool passed() const { return failures.empty(); }

@@ -32,14 +32,19 @@ std::string Fixed(double v, int decimals) {
 
 std::string MapsTableMarkdown(const CheckRun& run) {
   std::ostringstream out;
-  out << "| map | level | idea | mechanics | flag passes | lazy-win share | solution s | check |\n"
-      << "|---|---|---|---|---|---|---|---|\n";
+  bool solver = false;
+  for (const MapCheck& c : run.maps) solver |= c.solverRatio.has_value();
+  out << "| map | level | idea | mechanics | flag passes | lazy-win share | solution s |"
+      << (solver ? " solver's win ratio |" : "") << " check |\n"
+      << "|---|---|---|---|---|---|---|" << (solver ? "---|" : "") << "---|\n";
   for (const MapCheck& c : run.maps) {
     out << "| " << c.probe.mapName << " | " << c.probe.level << " | " << Cell(c.probe.idea) << " | "
         << Cell(c.probe.mechanics) << " | " << c.probe.finishRequire << " | "
         << Fixed(c.lazyShare() * 100, 1) << " % (" << c.lazyWon << "/" << c.lazyTried << ") | "
-        << (c.hasSolution && c.solution.won() ? Fixed(c.solution.seconds, 2) : "-") << " | "
-        << (c.passed() ? "ok" : "fails") << " |\n";
+        << (c.hasSolution && c.solution.won() ? Fixed(c.solution.seconds, 2) : "-") << " | ";
+    if (solver)
+      out << (c.solverRatio ? Fixed(*c.solverRatio * 100, 1) + " %" : std::string("-")) << " | ";
+    out << (c.passed() ? "ok" : "fails") << " |\n";
   }
   if (run.strictMedian)
     out << "\nMedian lazy-win share from map 10 on: " << Fixed(*run.strictMedian * 100, 1)

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@ struct SimOptions {
   std::string stroke;
   uint64_t seed = 1;
   double maxSeconds = 20;
+  bool timings = false;
 };
 
 struct ShotOptions {
@@ -89,14 +91,27 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
   sim->add_option("--seed", opts->seed, "Seed of the game's randomness");
   sim->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
       ->check(Seconds(0, 3600, false));
+  sim->add_flag("--timings", opts->timings,
+                "Add what the run cost: frame work ms (p50, p95, max), the worst physics "
+                "step, building and tearing down the session, the line's points and pieces");
   sim->callback([opts, &global, &run] {
     run = [opts, &global] {
       std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
       if (!stroke) return kExitUsage;
-      LevelSession session(opts->level, global.dataDir, opts->seed);
-      if (!UsableStore("sim", session)) return kExitFailed;
-      if (!MapLoaded("sim", session, opts->level)) return kExitFailed;
-      AttemptResult result = session.Play(*stroke, opts->maxSeconds);
+      using Clock = std::chrono::steady_clock;  // measured for --timings only
+      const auto t0 = Clock::now();
+      auto session = std::make_unique<LevelSession>(opts->level, global.dataDir, opts->seed);
+      const auto t1 = Clock::now();
+      if (!UsableStore("sim", *session)) return kExitFailed;
+      if (!MapLoaded("sim", *session, opts->level)) return kExitFailed;
+      if (opts->timings) session->MeasureTimings();
+      AttemptResult result = session->Play(*stroke, opts->maxSeconds);
+      SessionTimings timings = session->timings();
+      const auto t2 = Clock::now();
+      session.reset();
+      timings.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
+      timings.teardownSeconds = std::chrono::duration<double>(Clock::now() - t2).count();
+      if (opts->timings) result.timings = std::move(timings);
       std::cout << result.ToJson() << "\n";
       return kExitOk;
     };

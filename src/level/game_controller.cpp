@@ -226,6 +226,12 @@ Sequence GameController::CountDown() {
   }
   if (GameObject* node = _countDownNode.get()) node->SetActive(false);
   _countDownCR = 0;
+  if (_isWinGame) {
+    // The last flag was passed in the count-down's final 1.2 s: the win is on its way and
+    // a replay now would take it away.
+    log::Info("the time ran out after the level was won; the win stands");
+    co_return;
+  }
   ++_attemptLog.timeouts;
   _attemptLog.lastEnd = time::Now();
   OnClickReplay();

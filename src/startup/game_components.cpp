@@ -2,9 +2,12 @@
 
 #include "actors/canon.h"
 #include "actors/car.h"
+#include "actors/elevator.h"
+#include "actors/elevator_2way.h"
 #include "actors/flag.h"
 #include "actors/person.h"
 #include "actors/saw.h"
+#include "actors/trigger.h"
 #include "drawing/line.h"
 #include "drawing/pen.h"
 #include "level/ground.h"
@@ -51,7 +54,30 @@ void RegisterGameComponents(ComponentRegistry& registry) {
       .Field("spikeHeight", &HazardLook::spikeHeight)
       .Field("sortingOrder", &HazardLook::sortingOrder);
   registry.Register<Spinner>("Spinner").Field("_degreesPerSecond", &Spinner::_degreesPerSecond);
-  registry.Register<Canon>("Canon").Field("_isAutoTrigger", &Canon::_isAutoTrigger);
+  registry.Register<Canon>("Canon")
+      .Field("_bullet", &Canon::_bullet)
+      .Field("_isAutoTrigger", &Canon::_isAutoTrigger)
+      .Field("_effect", &Canon::_effect);
+  registry.Register<MuzzleFlash>("MuzzleFlash");
+  registry.Register<Trigger>("Trigger")
+      .Field("_receiverObj", &Trigger::_receiverObj)
+      .Field("_trigger", &Trigger::_trigger)
+      .Field("_minBtnY", &Trigger::_minBtnY)
+      .Field("_maxBtnY", &Trigger::_maxBtnY)
+      .Field("_freeColor", &Trigger::_freeColor)
+      .Field("_pressedColor", &Trigger::_pressedColor);
+  registry.Register<Elevator>("Elevator")
+      .Field("_rbExtension", &Elevator::_rbExtension)
+      .Field("_extenValue", &Elevator::_extenValue)
+      .Field("_minExtendY", &Elevator::_minExtendY)
+      .Field("_maxExtendY", &Elevator::_maxExtendY)
+      .Field("_isOneWay", &Elevator::_isOneWay);
+  registry.Register<Elevator2Way>("Elevator2Way")
+      .Field("_rbExtension", &Elevator2Way::_rbExtension)
+      .Field("_rbExtension1", &Elevator2Way::_rbExtension1)
+      .Field("_base", &Elevator2Way::_base)
+      .Field("_base1", &Elevator2Way::_base1)
+      .Field("_basePosY", &Elevator2Way::_basePosY);
   registry.Register<Line>("Line")
       .Field("_lineRenderer", &Line::_lineRenderer)
       .Field("_collider", &Line::_collider)

@@ -40,6 +40,7 @@ class PrefsCommandTest : public ::testing::Test {
   // real data is never touched.
   // As root, permission bits stop nothing; `unprivileged` runs the binary as the "nobody"
   // user instead, after handing it `owned` (status 125 when that is impossible).
+  // `unsetEnv` names variables the child must not see (DISPLAY for the no-window case).
   RunResult Run(const std::vector<std::string>& args, bool unprivileged = false,
                 const fs::path& owned = {}, const std::vector<std::string>& unsetEnv = {}) {
     const fs::path outFile = dir_.path() / "stdout", errFile = dir_.path() / "stderr";
@@ -57,6 +58,7 @@ class PrefsCommandTest : public ::testing::Test {
           if (chown(owned.c_str(), kNobody, kNobody) != 0) _exit(125);
         }
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+        if (!owned.empty() && access(owned.c_str(), X_OK) != 0) _exit(125);  // folders above
       }
       setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
       for (const auto& name : unsetEnv) unsetenv(name.c_str());
@@ -276,7 +278,9 @@ TEST_P(BlockedDataTest, EveryCommandFailsClearlyAndTheSaveIsKept) {
                     {"sim", "--level", "1", "--stroke", solution}}) {
     args.insert(args.begin(), {"--data-dir", Data().string()});
     const RunResult r = Run(args, c.unprivileged, dir_.path());
-    if (r.status == 125) GTEST_SKIP() << "could not run as an unprivileged user";
+    if (r.status == 125)
+      GTEST_SKIP() << "running as root, and could not run the binary as the unprivileged user "
+                      "that permission bits stop";
     EXPECT_EQ(r.status, 1) << args[2] << ": " << r.err;
     EXPECT_NE(r.err.find(StoreFileIn(Data()).string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;
@@ -444,6 +448,54 @@ TEST_F(PlayCommandTest, ShotWritesAPicture) {
   const std::string bytes = Slurp(png);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// `check` and `solve` run through the same binary-running fixture.
+using LevelToolCommandTest = PrefsCommandTest;
+
+TEST_F(LevelToolCommandTest, CheckPassesTheFirstMapAndPrintsItsRowWithoutABar) {
+  const RunResult r = Run({"check", "--level", "1", "--jobs", "2"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\n00   1 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" ok"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos) << "no progress bar when stdout is a file";
+}
+
+TEST_F(LevelToolCommandTest, CheckFailsAMapWhoseSolutionDoesNotWin) {
+  // A copy of the assets in which map 00's solution is a stroke in the sky.
+  const fs::path assets = dir_.path() / "assets";
+  fs::copy(fs::path(QM_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "solutions" / "00.json", std::ios::trunc)
+      << "{\"points\": [[5.5, 7], [5.6, 7], [5.7, 7], [5.8, 7]]}";
+  const RunResult r = Run({"--assets", assets.string(), "check", "--level", "1", "--jobs", "2"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("the solution does not win"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FAIL"), std::string::npos) << r.out;
+}
+
+TEST_F(LevelToolCommandTest, CheckWantsOneLevelOrAll) {
+  for (const auto& args : {std::vector<std::string>{"check"},
+                           {"check", "--level", "1", "--all"},
+                           {"check", "--level", "0"}}) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.status, 2) << args.size();
+  }
+}
+
+TEST_F(LevelToolCommandTest, SolvePrintsAStrokeFileThatWins) {
+  const RunResult r = Run({"solve", "--level", "1", "--budget", "60", "--jobs", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("candidates won"), std::string::npos) << r.err;
+  const fs::path stroke = dir_.path() / "found.json";
+  std::ofstream(stroke) << r.out;
+  const RunResult sim = Run({"sim", "--level", "1", "--stroke", stroke.string()});
+  EXPECT_NE(sim.out.find("\"outcome\":\"win\""), std::string::npos) << sim.out << sim.err;
 }
 
 }  // namespace

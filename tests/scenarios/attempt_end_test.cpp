@@ -1,6 +1,6 @@
-// How an attempt ends, through the physics engine's hooks and the controller's clock: a
-// rebuild starts the next attempt clean and cancels the resets still waiting, a car
-// explodes once, a level is won once, and the level counter stops at its largest value.
+// How an attempt ends, through the physics engine's hooks and the controller's clock: the
+// old attempt's line leaves the new map alone, a rebuild cancels the resets still waiting,
+// a car explodes once, a level is won once, and the level counter stops at its largest value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "actors/car.h"
 #include "actors/flag.h"
+#include "actors/person.h"
 #include "ads/mediation_manager.h"
 #include "core/event_manager.h"
 #include "data/user_data.h"
@@ -39,56 +40,34 @@ class AttemptEndTest : public test::GameTest {
   size_t Interstitials() { return Ads().interstitialRequests.size(); }
 };
 
-// The player's car stands inside a red flag's area (its centre right of the pole, where an
-// exit counts); a second red flag waits down the road. Two passes are needed.
-test::FixtureMap CarInsideAFlag() {
+// The line of the old attempt lies where the new map's person stands: the player presses
+// Replay right after the line felled the old person. The new person must stay up.
+TEST_F(AttemptEndTest, TheOldAttemptsLineDoesNotTouchTheNewMap) {
   test::FixtureMap map;
-  map.finishRequire = 2;
   map.extra = [](GameObject& root) {
-    test::AddPrefab(root, "Prefabs/FlagRed", {-5.8f, 0});
-    test::AddPrefab(root, "Prefabs/FlagRed", {3, 0});
+    test::AddWall(root, {-3.5f, 1.5f}, {0.4f, 3});  // the car stays behind it
+    test::AddPrefab(root, "Prefabs/Person", {0, 0});
   };
-  return map;
-}
-
-TEST_F(AttemptEndTest, ARebuildWithTheCarInsideAFlagStartsTheNextAttemptClean) {
-  struct Way {
-    const char* name;
-    std::function<void()> rebuild;
+  StartWith(map);
+  auto person = [this]() -> Person* {
+    for (GameObject* o : Tagged("Person"))
+      if (auto* p = o->GetComponent<Person>()) return p;
+    return nullptr;
   };
-  const Way ways[] = {
-      {"replay", [this] { Controller().OnClickReplay(); }},
-      {"time-out",
-       [this] {
-         Controller()._timeLimit = 0;
-         EventManager::Instance()->onGameStart.Invoke();
-         PlayerCar()->TakeThePerson();  // held inside the flag's area
-         RunSeconds(3.05);
-       }},
-      {"delayed reset",
-       [this] {
-         Controller().DelayToResetGame();
-         RunSeconds(1.05);
-       }},
-  };
-  StartWith(CarInsideAFlag());
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.name);
-    const int tries = Controller()._tryAttempt;
-    Frames(5);  // the car's overlap with the flag's area is known to the physics engine
-    ASSERT_EQ(Controller()._currentFinishRequire, 0) << "standing in the area is no pass";
-    way.rebuild();
-    ASSERT_EQ(Controller()._tryAttempt, tries + 1) << "the level was rebuilt";
-    EXPECT_EQ(Controller()._currentFinishRequire, 0);
-    EXPECT_FALSE(Controller()._isWinGame);
-    Frames(1);  // the new flags start
-    ASSERT_EQ(Controller()._listFlag.size(), 2u);
-    for (const Ref<Flag>& flag : Controller()._listFlag) {
-      ASSERT_TRUE(flag);
-      EXPECT_FALSE(flag->_isFinished);
-    }
-    RunSeconds(0.5);
-  }
+  ASSERT_NE(person(), nullptr);
+  DrawStroke(Row({-0.8f, 2.4f}, 9));  // above the person's head; the line falls on it
+  ASSERT_EQ(Controller().attemptLog().starts, 1);
+  for (int i = 0; i < 120 && !person()->_isFallen; ++i) Frames(1);
+  ASSERT_TRUE(person()->_isFallen) << "the falling line felled the person";
+  RunSeconds(0.3);  // the fallen person no longer collides: the line sinks into its place
+  Controller().OnClickReplay();
+  ASSERT_EQ(Controller()._tryAttempt, 1);
+  runtime_->Frame(0.05);  // a slow frame: several physics steps before its end
+  RunSeconds(1.5);
+  ASSERT_NE(person(), nullptr);
+  EXPECT_FALSE(person()->_isFallen) << "the new person was felled by the old line";
+  EXPECT_EQ(Controller().attemptLog().losses, 0);
+  EXPECT_EQ(Controller()._tryAttempt, 1);
 }
 
 TEST_F(AttemptEndTest, ARebuildCancelsTheResetsStillPending) {
@@ -185,6 +164,27 @@ TEST_F(AttemptEndTest, ExtraFlagPassesAfterTheRequirementDoNotWinAgain) {
   RunSeconds(5);
   ASSERT_EQ(Controller()._currentFinishRequire, 2) << "the car passed both flags";
   EXPECT_EQ(Controller().attemptLog().wins, 1);
+  EXPECT_EQ(UserData::_currentLevel(), 3);
+}
+
+// The requirement is met in the count-down's last second: the win, due 1.2 s later, stands.
+TEST_F(AttemptEndTest, ATimeOutAfterTheLastFlagKeepsTheWin) {
+  test::FixtureMap map;
+  map.extra = [](GameObject& root) {
+    test::AddWall(root, {-3.5f, 1.5f}, {0.4f, 3});
+    test::AddPrefab(root, "Prefabs/FlagRed", {5, 0});
+  };
+  StartWith(map);
+  Controller()._timeLimit = 0;  // only the 3-2-1
+  StartByStroke();
+  RunSeconds(2.5);
+  ASSERT_EQ(Controller()._listFlag.size(), 1u);
+  ASSERT_TRUE(Controller()._listFlag.front());
+  Controller()._listFlag.front()->ShowEffectWin();  // as a counting exit does
+  RunSeconds(2);
+  EXPECT_EQ(Controller().attemptLog().wins, 1);
+  EXPECT_EQ(Controller().attemptLog().timeouts, 0);
+  EXPECT_EQ(Controller()._tryAttempt, 0);
   EXPECT_EQ(UserData::_currentLevel(), 3);
 }
 

@@ -42,14 +42,14 @@ Component* ReceiverAt(Vec2 pixel) {
   return found;
 }
 
-PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
-
 // With multi-touch off only one finger exists for the game: the first one down, until it is
 // up. Every event of another finger is dropped, position included.
 bool Ignored(const PointerState& s, int pointerId) {
   if (device::MultiTouch()) return false;
   return !s.pressedOn.empty() && !s.pressedOn.contains(pointerId);
 }
+
+PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
 }  // namespace
 

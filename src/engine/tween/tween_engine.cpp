@@ -53,8 +53,7 @@ uint32_t TweenEngine::Allocate(Property property, Object* owner) {
   n.property = property;
   n.ease = property == Property::Sequence ? Ease::Linear : defaultEase_;
   if (owner) {
-    n.alive = owner->Token();
-    n.owned = true;
+    n.alive = owner->Token().lock();
     n.key = owner;
   }
   active_.push_back(slot);
@@ -96,9 +95,7 @@ TweenEngine::Node* TweenEngine::ResolveFresh(const TweenHandle& h, const char* w
   return n;
 }
 
-// Expiry is checked, not the token's value: a lock per tween per frame makes the tween pass
-// nearly half as slow again, and the token expires the moment its object is destroyed.
-bool TweenEngine::Alive(const Node& n) const { return !n.owned || !n.alive.expired(); }
+bool TweenEngine::Alive(const Node& n) const { return !n.alive || *n.alive; }
 
 std::string TweenEngine::Describe(const Node& n) const {
   std::string kind = n.property == Property::Sequence ? "sequence" : "tween";
@@ -113,7 +110,7 @@ std::string TweenEngine::Describe(const Node& n) const {
 
 bool TweenEngine::Matches(const Node& n, const Object& target) const {
   // A dead target's address may have been reused by a new object: never match those.
-  return n.owned && Alive(n) && (n.key == &target || n.object == &target);
+  return n.alive && *n.alive && (n.key == &target || n.object == &target);
 }
 
 // --- the frame's pass ------------------------------------------------------------------------

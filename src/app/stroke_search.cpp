@@ -1,0 +1,118 @@
+#include "app/stroke_search.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace qm {
+namespace {
+
+// Grid step of each parameter of each family, used for the coarse grid and the refinement.
+std::array<float, 4> Steps(StrokeFamily f) {
+  switch (f) {
+    case StrokeFamily::Segment:
+      return {1.375f, 0.8f, 1.5f, 15.0f};
+    case StrokeFamily::Arc:
+      return {1.375f, 0.8f, 2.0f, 0.5f};
+    case StrokeFamily::Tent:
+      return {1.375f, 0.8f, 1.0f, 0.5f};
+    case StrokeFamily::RampLip:
+      return {1.375f, 0.8f, 1.5f, 0.5f};
+    case StrokeFamily::Cup:
+      return {1.375f, 0.8f, 1.0f, 0.5f};
+  }
+  return {1, 1, 1, 1};
+}
+
+const char* Name(StrokeFamily f) {
+  switch (f) {
+    case StrokeFamily::Segment:
+      return "segment";
+    case StrokeFamily::Arc:
+      return "arc";
+    case StrokeFamily::Tent:
+      return "tent";
+    case StrokeFamily::RampLip:
+      return "ramp with lip";
+    case StrokeFamily::Cup:
+      return "cup";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string Candidate::Describe() const {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%s (%.2f, %.2f) %.2f %.2f", Name(family), p[0], p[1], p[2], p[3]);
+  return buf;
+}
+
+Stroke Candidate::MakeStroke() const {
+  const float x = p[0], y = p[1];
+  switch (family) {
+    case StrokeFamily::Segment:
+      return StraightStroke({x, y}, p[2], p[3]);
+    case StrokeFamily::Arc:
+      return ArcStroke({x - p[2] / 2, y}, {x + p[2] / 2, y}, p[3]);
+    case StrokeFamily::Tent:
+      return StrokeAlong({{x - p[2], y}, {x, y + p[3]}, {x + p[2], y}});
+    case StrokeFamily::RampLip: {
+      // A slope of length p[2] rising by p[3], then a lip of 0.5 m.
+      const float run = std::sqrt(std::max(0.01f, p[2] * p[2] - p[3] * p[3]));
+      return StrokeAlong({{x, y}, {x + run, y + p[3]}, {x + run + 0.5f, y + p[3]}});
+    }
+    case StrokeFamily::Cup:
+      return StrokeAlong(
+          {{x - p[2], y + p[3]}, {x - p[2] * 0.6f, y}, {x + p[2] * 0.6f, y}, {x + p[2], y + p[3]}});
+  }
+  return {};
+}
+
+std::vector<Candidate> CoarseCandidates(const MapProbe& map) {
+  std::vector<Candidate> out;
+  const float road = map.start.y;
+  const float x0 = map.field.min.x + 1.5f, x1 = map.field.max.x - 1.5f;
+  std::vector<float> xs;
+  for (int i = 0; i < 9; ++i) xs.push_back(x0 + (x1 - x0) * static_cast<float>(i) / 8.0f);
+  const float heights[] = {0.3f, 1.1f, 1.9f, 3.5f};
+  auto add = [&out](StrokeFamily f, float a, float b, float c, float d) {
+    out.push_back({f, {a, b, c, d}});
+  };
+  for (float x : xs)
+    for (float h : heights) {
+      const float y = road + h;
+      for (float len : {1.5f, 3.0f, 4.5f, 6.0f})
+        for (float deg : {-30.0f, -15.0f, 0.0f, 15.0f, 30.0f})
+          add(StrokeFamily::Segment, x, y, len, deg);
+      for (float chord : {3.0f, 5.0f})
+        for (float sag : {-1.0f, -0.5f, 0.5f, 1.0f}) add(StrokeFamily::Arc, x, y, chord, sag);
+      for (float half : {1.5f, 2.5f})
+        for (float peak : {-1.0f, -0.5f, 0.5f, 1.0f}) add(StrokeFamily::Tent, x, y, half, peak);
+      for (float len : {3.0f, 4.5f})
+        for (float rise : {0.5f, 1.0f, 1.5f}) add(StrokeFamily::RampLip, x - len / 2, y, len, rise);
+      for (float half : {1.0f, 2.0f})
+        for (float wall : {0.5f, 1.0f}) add(StrokeFamily::Cup, x, y, half, wall);
+    }
+  return out;
+}
+
+std::vector<Candidate> Neighbours(const Candidate& c, float fraction, int count, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const std::array<float, 4> steps = Steps(c.family);
+  std::vector<Candidate> out;
+  for (int i = 0; i < count; ++i) {
+    Candidate n = c;
+    for (size_t k = 0; k < 4; ++k) n.p[k] += unit(rng) * steps[k] * fraction;
+    if (n.family == StrokeFamily::Segment || n.family == StrokeFamily::Arc ||
+        n.family == StrokeFamily::RampLip)
+      n.p[2] = std::max(0.5f, n.p[2]);
+    if (n.family == StrokeFamily::Tent || n.family == StrokeFamily::Cup)
+      n.p[2] = std::max(0.3f, n.p[2]);
+    out.push_back(n);
+  }
+  return out;
+}
+
+}  // namespace qm

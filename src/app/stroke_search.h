@@ -1,0 +1,37 @@
+#pragma once
+// The solver's search space: families of strokes (straight segments, arcs, two- and
+// three-segment polylines) with a handful of parameters each, laid on a coarse grid over a
+// map's field and refined around the candidates that win.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/map_probe.h"
+#include "app/stroke_shapes.h"
+
+namespace qm {
+
+enum class StrokeFamily : uint8_t {
+  Segment,  // centre x, y, length, angle (degrees)
+  Arc,      // centre x, y, chord, sag (+ hump, - dip)
+  Tent,     // centre x, y, half width, peak (+ tent, - V): two segments
+  RampLip,  // left x, y, length, rise: a slope then a short flat lip: two segments
+  Cup,      // centre x, y, half width, wall height: three segments (a cradle)
+};
+
+struct Candidate {
+  StrokeFamily family = StrokeFamily::Segment;
+  std::array<float, 4> p{};
+  std::string Describe() const;
+  Stroke MakeStroke() const;
+};
+
+/// The coarse grid of every family over the map's field (about 1,500 candidates).
+std::vector<Candidate> CoarseCandidates(const MapProbe& map);
+
+/// Neighbours of a winning candidate: each parameter moved by a fraction of its grid step,
+/// `count` of them, chosen by a seeded generator (the same seed gives the same neighbours).
+std::vector<Candidate> Neighbours(const Candidate& c, float fraction, int count, uint64_t seed);
+
+}  // namespace qm
