@@ -71,6 +71,8 @@ QM_LAZY(sdl, SDL_Surface*, SDL_ConvertSurfaceFormat,
 QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
         (Uint32 flags, int width, int height, int depth, Uint32 format),
         (flags, width, height, depth, format))
+QM_LAZY(sdl, int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color),
+        (dst, rect, color))
 QM_LAZY(sdl, void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
