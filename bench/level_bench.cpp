@@ -5,6 +5,7 @@
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,7 +76,8 @@ BENCHMARK(BM_WholeAttempt)
     ->Iterations(5);
 
 // Share of the frames' cost spent outside Box2D's own step, from the release of the recorded
-// solution to the outcome, on every shipped map: share_NN per map and the largest of them.
+// solution to the outcome, on every shipped map: share_NN per map (the median over the
+// iterations: a busy machine's pauses land in one run, not in all) and the largest of them.
 // The goal is a largest share of at most 0.15.
 void BM_FrameOverhead(benchmark::State& state) {
   std::vector<Stroke> strokes;
@@ -89,7 +91,7 @@ void BM_FrameOverhead(benchmark::State& state) {
     }
     strokes.push_back(*stroke);
   }
-  std::vector<double> frameTotal(strokes.size()), stepTotal(strokes.size());
+  std::vector<std::vector<double>> shares(strokes.size());
   for (auto _ : state) {
     double wall = 0;
     for (size_t map = 0; map < strokes.size(); ++map) {
@@ -102,38 +104,48 @@ void BM_FrameOverhead(benchmark::State& state) {
       AttemptResult r = session.RunToOutcome(20);
       benchmark::DoNotOptimize(r);
       const double frames = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double step = world->stats().simulateSeconds - stepBefore;
       wall += frames;
-      frameTotal[map] += frames;
-      stepTotal[map] += world->stats().simulateSeconds - stepBefore;
+      shares[map].push_back((frames - step) / step);
     }
     state.SetIterationTime(wall);
   }
   double largest = 0;
   for (size_t map = 0; map < strokes.size(); ++map) {
-    const double share = (frameTotal[map] - stepTotal[map]) / stepTotal[map];
+    std::vector<double>& v = shares[map];
+    std::sort(v.begin(), v.end());
+    const double median = v[v.size() / 2];
     char name[16];
     std::snprintf(name, sizeof name, "share_%02zu", map);
-    state.counters[name] = share;
-    largest = std::max(largest, share);
+    state.counters[name] = median;
+    largest = std::max(largest, median);
   }
   state.counters["largest_share"] = largest;
 }
-BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameOverhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // LoadMap of map 00 (destroying the previous map and building the next), without the
-// first physics step.
+// first physics step. Arg 0: warm, the map and its prefabs come from the cache of checked
+// files; arg 1: cold, every file is read and checked again, as the first load of a process.
 void BM_LoadMap(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
   LevelSession session(1);
   session.WaitUntilDrawAllowed();
   GameController* gc = GameController::Instance();
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      resources::ClearCache();
+      state.ResumeTiming();
+    }
     gc->LoadMap();
     state.PauseTiming();
     session.runtime().Frame();  // let the map settle into the physics world
     state.ResumeTiming();
   }
+  state.SetLabel(cold ? "cold" : "warm");
 }
-BENCHMARK(BM_LoadMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A line far from everything, fed straight from a template.
 Line& NewLine(Vec2 at) {
@@ -164,23 +176,35 @@ void BM_StrokePoint(benchmark::State& state) {
 BENCHMARK(BM_StrokePoint)->Arg(0)->Arg(900)->Arg(1900)->Unit(benchmark::kMicrosecond);
 
 // Turning a 1,000-point line physical: UsePhysics(true) and the physics sync that builds its
-// fixtures.
+// fixtures. The line is wavy with a finger's jitter, as a hand draws it, so that few of its
+// segments merge into straight runs.
 void BM_TurnPhysical(benchmark::State& state) {
   RuntimeOptions options;
   options.dataDir = std::filesystem::temp_directory_path() / "qm-bench-physical";
   auto runtime = CreateGameRuntime(options);
+  std::vector<Vec2> wavy;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 1000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const float jitter = 0.005f * (static_cast<float>((seed >> 8) % 2001) / 1000.0f - 1);
+    const float x = 0.06f * static_cast<float>(i);
+    wavy.push_back({x, 50.0f + 0.5f * std::sin(0.9f * x) + jitter});
+  }
+  int fixtures = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Line& line = NewLine({0, 50});
     runtime->Frame();
-    for (int i = 0; i < 1000; ++i) line.SetPosition({0.06f * i, 50.0f + 0.5f * ((i / 20) % 2)});
+    for (Vec2 p : wavy) line.SetPosition(p);
     state.ResumeTiming();
     line.UsePhysics(true);
     PhysicsWorld::Current()->Sync();
     state.PauseTiming();
+    fixtures = PhysicsWorld::Current()->FixtureCount(*line._ridgidBody.get());
     DestroyImmediate(line.gameObject());
     state.ResumeTiming();
   }
+  state.counters["fixtures"] = fixtures;
 }
 BENCHMARK(BM_TurnPhysical)->Unit(benchmark::kMicrosecond);
 
@@ -211,6 +235,7 @@ void BM_WorstStepLongLine(benchmark::State& state) {
     }
     line.UsePhysics(true);
     PhysicsWorld* world = PhysicsWorld::Current();
+    world->MeasureSteps(true);
     double total = 0;
     for (int f = 0; f < 120; ++f) {
       double before = world->stats().stepSeconds;
@@ -227,6 +252,45 @@ void BM_WorstStepLongLine(benchmark::State& state) {
   state.counters["worst_step_ms"] = worst * 1e3;
 }
 BENCHMARK(BM_WorstStepLongLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The worst physics step while each of the three stress scribbles (bench/strokes, 5,000
+// frames each) is drawn on map 00, released and falls to the outcome, as `sim --timings`
+// reports it. The goal is under 16.7 ms (one frame at 60 per second).
+void BM_WorstStepStressStroke(benchmark::State& state) {
+  static const char* const kStrokes[] = {"wide_zigzag", "dense_zigzag", "loops"};
+  const char* name = kStrokes[state.range(0)];
+  const std::filesystem::path file = std::filesystem::path(QM_DEFAULT_ASSET_DIR).parent_path() /
+                                     "bench" / "strokes" / (std::string(name) + ".json");
+  std::string error;
+  auto stroke = LoadStroke(file, error);
+  if (!stroke) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<double> worst;
+  SessionTimings last;
+  for (auto _ : state) {
+    LevelSession session(1);
+    session.MeasureTimings();
+    const auto t0 = Clock::now();
+    AttemptResult r = session.Play(*stroke, 10);
+    benchmark::DoNotOptimize(r);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    last = session.timings();
+    worst.push_back(last.worstStepSeconds);
+  }
+  std::sort(worst.begin(), worst.end());
+  state.counters["worst_step_ms_median"] = worst[worst.size() / 2] * 1e3;
+  state.counters["worst_step_ms_max"] = worst.back() * 1e3;
+  state.counters["line_points"] = last.linePoints;
+  state.counters["line_fixtures"] = last.lineFixtures;
+  state.SetLabel(name);
+}
+BENCHMARK(BM_WorstStepStressStroke)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace qm

@@ -3,11 +3,13 @@
 // the start of a level and in the middle of its recorded solution. One iteration is one
 // whole frame into a fresh surface (text textures are made again each time, as a shot does).
 // The window variant draws frame after frame into one software renderer that keeps its text
-// textures, as the render stage does in a window.
+// textures, as the render stage does in a window. The shot variant is a whole picture as the
+// `shot` command makes it: drawn as shot draws (anti-aliased) and encoded to PNG.
 //
 //   build/bench/qm_bench_level_screen_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +58,22 @@ void BM_LevelScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelScreenFrame)
     ->ArgsProduct({{0, 3, 6, 7, 8, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// A picture as `shot` makes it: drawn the way shot draws (anti-aliased) and encoded to PNG.
+void BM_LevelScreenShot(benchmark::State& state) {
+  LevelSession session(static_cast<int>(state.range(0)) + 1);
+  if (!StartLevel(state, session)) return;
+  const std::filesystem::path out = std::filesystem::temp_directory_path() /
+                                    ("qm-bench-shot-" + std::to_string(::getpid()) + ".png");
+  for (auto _ : state)
+    if (!RenderToPng(out, 1080, 1920)) {
+      state.SkipWithError("the picture was not written");
+      break;
+    }
+  std::error_code ec;
+  std::filesystem::remove(out, ec);
+}
+BENCHMARK(BM_LevelScreenShot)->ArgsProduct({{0, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_LevelScreenWindowFrame(benchmark::State& state) {
   LevelSession session(static_cast<int>(state.range(0)) + 1);

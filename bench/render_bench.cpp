@@ -53,9 +53,32 @@ LineRenderer& LineOf(int points) {
   return line;
 }
 
-// One stroke point as the game adds it, then the line's triangles built and placed on a
-// canvas without a renderer: the cost of the geometry alone, whatever draws it.
+// One stroke point as the game adds it and the line's triangles brought up to date: the
+// window geometry of a growing line. Flat in the points already drawn (goal: at most 2 us at
+// 5,000).
 void BM_LineAppendPoint(benchmark::State& state) {
+  auto rt = NewRuntime();
+  LineRenderer& line = LineOf(static_cast<int>(state.range(0)));
+  line.UpdateGeometry();
+  int i = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    line.SetPositionCount(line.positionCount() + 1);
+    line.SetPosition(line.positionCount() - 1, Wiggle(i++));
+    line.UpdateGeometry();
+    benchmark::DoNotOptimize(line.geometryVertices().data());
+    if (line.positionCount() > 2 * state.range(0)) {
+      state.PauseTiming();
+      line.SetPositionCount(static_cast<int>(state.range(0)));
+      line.UpdateGeometry();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_LineAppendPoint)->Arg(100)->Arg(1000)->Arg(5000);
+
+// The same, then the whole line placed on a canvas as a frame does: this part grows with the
+// line (every triangle is drawn every frame).
+void BM_LineAppendAndPlace(benchmark::State& state) {
   auto rt = NewRuntime();
   Camera& cam = AddCamera();
   LineRenderer& line = LineOf(static_cast<int>(state.range(0)));
@@ -66,11 +89,15 @@ void BM_LineAppendPoint(benchmark::State& state) {
     render::Canvas canvas(nullptr, 1080, 1920);
     canvas.SetView(render::ViewOf(cam, {1080, 1920}));
     line.Draw(canvas);
-    if (line.positionCount() > 4 * state.range(0))
+    if (line.positionCount() > 2 * state.range(0)) {
+      state.PauseTiming();
       line.SetPositionCount(static_cast<int>(state.range(0)));
+      line.UpdateGeometry();
+      state.ResumeTiming();
+    }
   }
 }
-BENCHMARK(BM_LineAppendPoint)->Arg(100)->Arg(1000);
+BENCHMARK(BM_LineAppendAndPlace)->Arg(100)->Arg(1000)->Arg(5000);
 
 // The whole world drawn at the portrait screen size with a long line in it.
 void BM_LineFrame(benchmark::State& state) {

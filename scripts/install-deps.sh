@@ -6,8 +6,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  nlohmann-json3-dev libsqlite3-dev libspdlog-dev libcli11-dev
+  nlohmann-json3-dev libsqlite3-dev libspdlog-dev libcli11-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri x11-apps xdotool
 )
 
 missing=()

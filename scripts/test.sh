@@ -16,6 +16,26 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== build"
 scripts/build.sh
+# The window tests need a display: without one, a virtual one (Xvfb) is started for the run.
+XVFB_PID=""
+stop_xvfb() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+trap stop_xvfb EXIT
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  [ -n "${DISPLAY:-}" ] || { echo "cannot start Xvfb for the window tests"; exit 1; }
+  echo "== virtual display $DISPLAY (Xvfb) for the window tests"
+fi
+# No sound card on build machines: SDL's silent driver, without ALSA's complaints.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 echo "== maps (quillmarsh check --all)"
@@ -24,6 +44,9 @@ build/quillmarsh check --all --jobs "${QM_JOBS:-$(nproc)}"
 if [ "${QM_SANITIZE:-0}" = "1" ]; then
   echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
   QM_BUILD_DIR=build-asan scripts/build.sh -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # Beyond the defaults: stack memory used after its function returned, and statics read
+  # before their initialisation in another file.
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi

@@ -135,6 +135,9 @@ class Map:
                "tag": tag, "position": [_r(x), _r(y_road + 0.47)], "scale": [0.4, 0.4, 0.4]}
         if facing_left:
             obj["rotation"] = [0, 180, 0]
+        if tag == "BotCar":
+            # The car prefabs are the shop's cars: a bot is marked so that it wears no trail.
+            obj["overrides"] = [{"type": "Car", "_isBotCar": True}]
         self.children.append(obj)
 
     def green_car(self, x, y_road, model="Car1"):

@@ -37,11 +37,15 @@ int OutcomeCode(const std::string& outcome) {
   return kCrash;
 }
 
+// The header of the shared memory; one SharedResult per attempt follows it. (Not a trailing
+// one-element array indexed past its end: that is undefined behaviour, and the sanitizer's
+// strict bounds check says so.)
 struct SharedBlock {
   std::atomic<size_t> next;  // the next attempt a worker takes
   std::atomic<size_t> done;
-  SharedResult results[1];
+  SharedResult* results() { return reinterpret_cast<SharedResult*>(this + 1); }
 };
+static_assert(sizeof(SharedBlock) % alignof(SharedResult) == 0);
 
 AttemptSummary FromShared(const SharedResult& r) {
   AttemptSummary s;
@@ -72,8 +76,8 @@ void Work(SharedBlock& block, const std::vector<Attempt>& attempts) {
   for (;;) {
     const size_t i = block.next.fetch_add(1);
     if (i >= attempts.size()) return;
-    block.results[i].state.store(1);
-    Store(block.results[i], PlayAttempt(attempts[i]));
+    block.results()[i].state.store(1);
+    Store(block.results()[i], PlayAttempt(attempts[i]));
     block.done.fetch_add(1);
   }
 }
@@ -215,7 +219,7 @@ std::vector<AttemptSummary> RunAttempts(const std::vector<Attempt>& attempts, in
   }
   // If every worker died, the attempts nobody took are played here.
   if (block.next.load() < total) Work(block, attempts);
-  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(block.results[i]));
+  for (size_t i = 0; i < total; ++i) out.push_back(FromShared(block.results()[i]));
   if (progress) progress(total, total);
   munmap(mem, bytes);
   return out;

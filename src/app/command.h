@@ -8,6 +8,8 @@ namespace qm::app {
 /// Options given before the subcommand.
 struct GlobalOptions {
   std::filesystem::path dataDir;  // --data-dir; empty: the default player data folder
+  bool offline = false;           // --offline: the device reports no network
+  bool software = false;          // --software: the window draws with the software renderer
 };
 
 /// Exit statuses of the app.

@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "startup/game_components.h"
+#include "startup/loading_scene.h"
 #include "startup/main_scene.h"
 
 namespace qm {
@@ -32,6 +33,7 @@ std::unique_ptr<Runtime> CreateGameRuntime(RuntimeOptions options, RuntimeMode m
   RegisterLinePrefab();
   RegisterEffectPrefabs();
   SetUpLayers();
+  RegisterScene("Loading", [] { BuildLoadingScene(true); });
   RegisterScene("Main", BuildMainScene);
   return runtime;
 }

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,8 @@
 #include "app/game_setup.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
+#include "drawing/line.h"
+#include "engine/physics/physics_world.h"
 #include "engine/store/key_value_store.h"
 #include "level/game_controller.h"
 #include "platform/input.h"
@@ -26,6 +31,14 @@
 namespace qm {
 
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error) {
+  std::error_code sizeError;
+  const uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+  if (!sizeError && bytes > kMaxStrokeFileBytes) {
+    error = file.string() + ": " + std::to_string(bytes) +
+            " bytes; a stroke file may take at most " + std::to_string(kMaxStrokeFileBytes) +
+            " bytes (" + std::to_string(kMaxStrokeFilePoints) + " points)";
+    return std::nullopt;
+  }
   // The strict asset reader: trailing text, a key twice ("points" given twice would keep
   // only one) and numbers beyond a double are refused with their place.
   std::optional<nlohmann::json> j = resources::ReadJsonFile(file, error);
@@ -36,6 +49,11 @@ std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string&
   }
   Stroke stroke;
   const auto& points = (*j)["points"];
+  if (points.size() > kMaxStrokeFilePoints) {
+    error = file.string() + ": " + std::to_string(points.size()) +
+            " points; a stroke file may hold at most " + std::to_string(kMaxStrokeFilePoints);
+    return std::nullopt;
+  }
   stroke.points.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     const auto& p = points[i];
@@ -83,16 +101,6 @@ bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::st
   return true;
 }
 
-namespace {
-std::filesystem::path& DefaultAssets() {
-  static std::filesystem::path dir = QM_DEFAULT_ASSET_DIR;
-  return dir;
-}
-}  // namespace
-
-void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
-const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
-
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets) {
   return (assets.empty() ? DefaultAssetDir() : assets) / "solutions" /
          (GameController::MapName(mapIndex) + ".json");
@@ -105,13 +113,45 @@ std::string AttemptResult::ToJson() const {
                    {"seconds", std::round(seconds * 1000.0) / 1000.0},
                    {"points", points},
                    {"car", {{"x", carPosition.x}, {"y", carPosition.y}, {"alive", carAlive}}}};
+  if (timings) {
+    std::vector<double> frames = timings->frameSeconds;
+    std::sort(frames.begin(), frames.end());
+    // Nearest-rank percentile of the frame times.
+    auto percentile = [&](double p) {
+      if (frames.empty()) return 0.0;
+      const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(frames.size())));
+      return frames[std::clamp<size_t>(rank, 1, frames.size()) - 1];
+    };
+    auto ms = [](double seconds) { return std::round(seconds * 1e6) / 1e3; };
+    j["timings"] = {{"frames", frames.size()},
+                    {"frame_ms",
+                     {{"p50", ms(percentile(0.50))},
+                      {"p95", ms(percentile(0.95))},
+                      {"max", ms(percentile(1.0))}}},
+                    {"worst_step_ms", ms(timings->worstStepSeconds)},
+                    {"build_ms", ms(timings->buildSeconds)},
+                    {"teardown_ms", ms(timings->teardownSeconds)},
+                    {"line_points", timings->linePoints},
+                    {"line_fixtures", timings->lineFixtures}};
+  }
   return j.dump();
 }
 
 namespace {
 // A new folder only this user can enter, under a name nobody could have prepared.
+// Where throwaway session folders go: the system's memory-backed folder when it has one and
+// TMPDIR names no other place. Making and removing a folder on a busy disk costs
+// milliseconds, more than a whole session.
+std::filesystem::path ScratchParent() {
+  std::error_code ec;
+  if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec) &&
+      ::access("/dev/shm", W_OK | X_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 std::filesystem::path MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillmarsh-session-XXXXXX");
+  std::string pattern = (ScratchParent() / "quillmarsh-session-XXXXXX");
   if (!::mkdtemp(pattern.data()))
     throw std::filesystem::filesystem_error("cannot create a private data folder", pattern,
                                             std::error_code(errno, std::generic_category()));
@@ -130,7 +170,7 @@ LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t se
   options.dataDir = dataDir;
   options.scratchDataDir = !tempDir_.empty();
   options.seed = seed;
-  options.assetDir = assetDir.empty() ? DefaultAssetDir() : std::move(assetDir);
+  options.assetDir = std::move(assetDir);
   runtime_ = CreateGameRuntime(options);
   // A folder that was asked for but cannot be used is the caller's to report; nothing plays.
   if (const KeyValueStore* store = runtime_->Service<KeyValueStore>())
@@ -146,6 +186,15 @@ LevelSession::~LevelSession() {
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
   }
+}
+
+std::string LevelSession::levelMapPath() const {
+  return GameController::MapPath(GameController::MapIndexForLevel(level_));
+}
+
+bool LevelSession::mapLoaded() const {
+  GameController* gc = GameController::Instance();
+  return gc && gc->currentMapPath() == levelMapPath();
 }
 
 void LevelSession::TrackCar() {
@@ -165,11 +214,45 @@ void LevelSession::TrackCar() {
   carAlive_ = false;
 }
 
+void LevelSession::MeasureTimings() {
+  measuring_ = true;
+  if (PhysicsWorld* world = runtime_->Service<PhysicsWorld>()) world->MeasureSteps(true);
+}
+
+void LevelSession::RunFrame() {
+  if (!measuring_) {
+    runtime_->Frame();
+    return;
+  }
+  const auto t0 = std::chrono::steady_clock::now();  // measured for timings() only
+  runtime_->Frame();
+  frameSeconds_.push_back(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
+
+void LevelSession::NoteLine() {
+  GameObject* line = line_.get();
+  if (!line) return;
+  PhysicsWorld* world = PhysicsWorld::Current();
+  auto* body = line->GetComponent<Rigidbody>();
+  if (world && body && !line->IsDestroyPending()) lineFixtures_ = world->FixtureCount(*body);
+}
+
+SessionTimings LevelSession::timings() const {
+  SessionTimings t;
+  t.frameSeconds = frameSeconds_;
+  if (PhysicsWorld* world = PhysicsWorld::Current())
+    t.worstStepSeconds = world->stats().worstStepSeconds;
+  t.linePoints = acceptedPoints_;
+  t.lineFixtures = lineFixtures_;
+  return t;
+}
+
 bool LevelSession::WaitUntilDrawAllowed() {
   for (int i = 0; i < 300; ++i) {
     DrawUtils* draw = DrawUtils::Instance();
     if (draw && draw->_isAllowDraw) return true;
-    runtime_->Frame();
+    RunFrame();
   }
   return false;
 }
@@ -190,17 +273,19 @@ bool LevelSession::Draw(const Stroke& stroke) {
   input::InjectPointerDown(ToScreen(stroke.points.front()));
   DrawUtils* draw = DrawUtils::Instance();
   auto count = [&] {
-    if (draw && draw->_currentLine)
+    if (draw && draw->_currentLine) {
       acceptedPoints_ = static_cast<int>(draw->_currentLine->_points.size());
+      line_ = &draw->_currentLine->gameObject();
+    }
   };
   count();
   for (size_t i = 1; i < stroke.points.size(); ++i) {
     input::InjectPointerMove(ToScreen(stroke.points[i]));
-    runtime_->Frame();
+    RunFrame();
     count();
   }
   // The last position reaches the line one frame later, as a finger held still would.
-  runtime_->Frame();
+  RunFrame();
   count();
   input::InjectPointerUp(ToScreen(stroke.points.back()));
   return gc && gc->attemptLog().starts > startsBefore;
@@ -209,7 +294,7 @@ bool LevelSession::Draw(const Stroke& stroke) {
 void LevelSession::Advance(double seconds) {
   double end = time::RealNow() + seconds - 1e-9;
   while (time::RealNow() < end) {
-    runtime_->Frame();
+    RunFrame();
     TrackCar();
   }
 }
@@ -248,7 +333,8 @@ AttemptResult LevelSession::RunToOutcome(double maxSeconds, const std::function<
   TrackCar();
   if (auto outcome = OutcomeSince(before, start)) return *outcome;
   while (time::Now() - start < maxSeconds) {
-    runtime_->Frame();
+    RunFrame();
+    if (lineFixtures_ == 0) NoteLine();  // built by the first step after the release
     if (auto outcome = OutcomeSince(before, start)) return *outcome;
     TrackCar();
     if (giveUp && giveUp()) return Result("still", time::Now() - start);
@@ -261,7 +347,7 @@ AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds,
   WaitUntilDrawAllowed();
   if (Draw(stroke)) return RunToOutcome(maxSeconds, giveUp);
   pressed_ = false;
-  runtime_->Frame();
+  RunFrame();
   TrackCar();
   GameController* gc = GameController::Instance();
   if (!gc) return Result("idle", 0);
@@ -275,7 +361,7 @@ AttemptResult LevelSession::Play(const Stroke& stroke, double maxSeconds,
   };
   const double until = time::Now() + 1.0;
   while (!OutcomeSince(logAtPress_, pressedAt_) && personFallen() && time::Now() < until) {
-    runtime_->Frame();
+    RunFrame();
     TrackCar();
   }
   if (auto outcome = OutcomeSince(logAtPress_, pressedAt_)) return *outcome;

@@ -21,20 +21,29 @@ struct Stroke {
   std::vector<Vec2> points;
 };
 
+/// The most points a stroke file may hold: over 27 minutes of drawing at 60 frames a second
+/// (a line keeps far fewer: Line::kMaxPoints), and the largest such file in bytes.
+constexpr size_t kMaxStrokeFilePoints = 100000;
+constexpr uintmax_t kMaxStrokeFileBytes = 8u << 20;
+
 /// Reads a stroke file ({"points": [[x, y], ...]}); nullopt and an error naming the file
 /// and the bad entry otherwise.
 std::optional<Stroke> LoadStroke(const std::filesystem::path& file, std::string& error);
 bool SaveStroke(const std::filesystem::path& file, const Stroke& stroke, std::string& error);
 /// The stroke file's text on one line (points rounded to the millimetre).
 std::string StrokeToJson(const Stroke& stroke);
-/// The asset folder of sessions that are not given one: the build tree's until the app sets
-/// the folder it chose (--assets, app/asset_dir.h). Forked workers inherit it.
-void SetDefaultAssetDir(std::filesystem::path dir);
-const std::filesystem::path& DefaultAssetDir();
-
 /// The recorded winning stroke of a map: <assets>/solutions/<map name>.json ("00.json"...);
 /// assets empty: DefaultAssetDir().
 std::filesystem::path SolutionFile(int mapIndex, const std::filesystem::path& assets = {});
+
+/// Costs of a session, for `sim --timings`: wall-clock measurements the game never reads.
+struct SessionTimings {
+  std::vector<double> frameSeconds;  // each frame run through the session
+  double worstStepSeconds = 0;       // the longest physics step
+  double buildSeconds = 0, teardownSeconds = 0;
+  int linePoints = 0;    // the drawn line's accepted points
+  int lineFixtures = 0;  // its collision pieces once physical
+};
 
 struct AttemptResult {
   int level = 0;
@@ -44,6 +53,7 @@ struct AttemptResult {
   int points = 0;       // accepted points of the stroke
   Vec2 carPosition;     // the player's car, at the outcome or when it was destroyed
   bool carAlive = false;
+  std::optional<SessionTimings> timings;  // reported when set
   std::string ToJson() const;
 };
 
@@ -51,12 +61,17 @@ class LevelSession {
  public:
   /// dataDir empty: a private temporary folder, removed afterwards (the player's progress
   /// is never touched by a tool run unless a folder is given). assetDir empty:
-  /// DefaultAssetDir().
+  /// DefaultAssetDir() (engine/core/runtime.h).
   LevelSession(int level, std::filesystem::path dataDir = {}, uint64_t seed = 1,
                std::filesystem::path assetDir = {});
   ~LevelSession();
 
   Runtime& runtime() { return *runtime_; }
+  /// Whether the level's own map was built (false when it could not be loaded and the game
+  /// fell back to another map, after logging why).
+  bool mapLoaded() const;
+  /// The asset path of the level's own map ("Models/Maps_New/01").
+  std::string levelMapPath() const;
   /// Why the data folder's store could not be used (naming the file and the cause); empty
   /// when it opened. A session with a store error builds no level: check before playing.
   const std::string& storeError() const { return storeError_; }
@@ -80,9 +95,16 @@ class LevelSession {
   int acceptedPoints() const { return acceptedPoints_; }
   /// Whether the player's car still exists (as of the last frame run through this session).
   bool carAlive() const { return carAlive_; }
+  /// Starts timing frames and physics steps (for timings(); off by default, so that a run
+  /// that does not report them does not pay for reading the clock).
+  void MeasureTimings();
+  /// Frame costs since MeasureTimings, the worst physics step and the drawn line's counts.
+  SessionTimings timings() const;
 
  private:
   void TrackCar();
+  void RunFrame();  // one frame, timed
+  void NoteLine();  // remembers the drawn line's counts while it lives
   AttemptResult Result(const std::string& outcome, double seconds) const;
   std::optional<AttemptResult> OutcomeSince(const GameController::AttemptLog& before,
                                             double start) const;
@@ -97,6 +119,10 @@ class LevelSession {
   Ref<GameObject> car_;
   Vec2 lastCarPosition_;
   bool carAlive_ = false;
+  bool measuring_ = false;
+  std::vector<double> frameSeconds_;
+  Ref<GameObject> line_;
+  int lineFixtures_ = 0;
 };
 
 }  // namespace qm

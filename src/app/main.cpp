@@ -6,10 +6,12 @@
 #include "app/asset_dir.h"
 #include "app/check_command.h"
 #include "app/command.h"
+#include "app/game_window.h"
 #include "app/level_session.h"
 #include "app/play_commands.h"
 #include "app/prefs_command.h"
 #include "app/solve_command.h"
+#include "app/window_commands.h"
 
 int main(int argc, char** argv) {
   using namespace qm::app;
@@ -35,12 +37,17 @@ int main(int argc, char** argv) {
                  "Asset folder: maps, prefabs, sounds (default: $QUILLMARSH_ASSETS, else the "
                  "installed game's, else the build tree's)")
       ->type_name("DIR");
+  app.add_flag("--offline", global.offline,
+               "Play as if the network were gone (the game shows its network dialog)");
+  app.add_flag("--software", global.software, "Draw the window with the software renderer");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
   AddSimCommand(app, global, run);
   AddShotCommand(app, global, run);
   AddCheckCommand(app, global, run);
+  AddTimedemoCommand(app, global, run);
+  AddDemoCommand(app, run);
   AddSolveCommand(app, global, run);
 
   try {
@@ -56,6 +63,13 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   qm::SetDefaultAssetDir(*assetDir);
-  if (!run) return RunHeadlessDemo();
+  if (!run) {
+    // No command: open the game window.
+    WindowOptions window;
+    window.dataDir = global.dataDir;
+    window.offline = global.offline;
+    window.software = global.software;
+    return RunWindow(window);
+  }
   return run();
 }

@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/level_session.h"
+#include "app/screen_shots.h"
 #include "core/config.h"
 #include "platform/render.h"
 
@@ -18,6 +20,7 @@ struct SimOptions {
   std::string stroke;
   uint64_t seed = 1;
   double maxSeconds = 20;
+  bool timings = false;
 };
 
 struct ShotOptions {
@@ -27,7 +30,18 @@ struct ShotOptions {
   std::string out;
   int width = 1080;
   int height = 1920;
+  std::string screen = "level";
 };
+
+// A command plays the level it was asked for or nothing: the game's fallback to another
+// map would report that map's outcome as the level's.
+bool MapLoaded(const char* command, LevelSession& session, int level) {
+  session.WaitUntilDrawAllowed();  // the map is built in the game scene's first frames
+  if (session.mapLoaded()) return true;
+  std::cerr << "quillmarsh " << command << ": level " << level << ": the map "
+            << session.levelMapPath() << " did not load (its errors are above)\n";
+  return false;
+}
 
 // Reads a stroke file for a command; on failure says why on stderr.
 std::optional<Stroke> ReadStroke(const char* command, const std::string& file) {
@@ -77,13 +91,27 @@ void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run) 
   sim->add_option("--seed", opts->seed, "Seed of the game's randomness");
   sim->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
       ->check(Seconds(0, 3600, false));
+  sim->add_flag("--timings", opts->timings,
+                "Add what the run cost: frame work ms (p50, p95, max), the worst physics "
+                "step, building and tearing down the session, the line's points and pieces");
   sim->callback([opts, &global, &run] {
     run = [opts, &global] {
       std::optional<Stroke> stroke = ReadStroke("sim", opts->stroke);
       if (!stroke) return kExitUsage;
-      LevelSession session(opts->level, global.dataDir, opts->seed);
-      if (!UsableStore("sim", session)) return kExitFailed;
-      AttemptResult result = session.Play(*stroke, opts->maxSeconds);
+      using Clock = std::chrono::steady_clock;  // measured for --timings only
+      const auto t0 = Clock::now();
+      auto session = std::make_unique<LevelSession>(opts->level, global.dataDir, opts->seed);
+      const auto t1 = Clock::now();
+      if (!UsableStore("sim", *session)) return kExitFailed;
+      if (!MapLoaded("sim", *session, opts->level)) return kExitFailed;
+      if (opts->timings) session->MeasureTimings();
+      AttemptResult result = session->Play(*stroke, opts->maxSeconds);
+      SessionTimings timings = session->timings();
+      const auto t2 = Clock::now();
+      session.reset();
+      timings.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
+      timings.teardownSeconds = std::chrono::duration<double>(Clock::now() - t2).count();
+      if (opts->timings) result.timings = std::move(timings);
       std::cout << result.ToJson() << "\n";
       return kExitOk;
     };
@@ -95,9 +123,11 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
   CLI::App* shot = app.add_subcommand("shot",
                                       "Render a level to a PNG, optionally with a stroke "
                                       "played up to a moment");
-  shot->add_option("--level", opts->level, "Level number (1 and up)")
-      ->required()
-      ->check(LevelNumber());
+  shot->add_option("--level", opts->level, "Level number (1 and up)")->check(LevelNumber());
+  shot->add_option("--screen", opts->screen,
+                   "What to render: level (the default), loading (the loading screen, bar "
+                   "half full) or network (the network dialog over level 1)")
+      ->check(CLI::IsMember({"level", "loading", "network"}));
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
       ->check(Seconds(0, 600, true));
@@ -107,6 +137,13 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       ->check(CLI::Range(64, 8192));
   shot->callback([opts, &global, &run] {
     run = [opts, &global] {
+      if (opts->screen != "level") {
+        if (!ShotOfStartupScreen(opts->screen, global.dataDir, opts->out, opts->width,
+                                 opts->height))
+          return kExitFailed;
+        std::cout << opts->out << "\n";
+        return kExitOk;
+      }
       std::optional<Stroke> stroke;
       if (!opts->stroke.empty()) {
         stroke = ReadStroke("shot", opts->stroke);
@@ -114,6 +151,7 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       }
       LevelSession session(opts->level, global.dataDir);
       if (!UsableStore("shot", session)) return kExitFailed;
+      if (!MapLoaded("shot", session, opts->level)) return kExitFailed;
       session.WaitUntilDrawAllowed();
       if (stroke) {
         session.Draw(*stroke);
@@ -130,8 +168,6 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
 }
 
 int RunHeadlessDemo() {
-  std::cout << "quillmarsh: the window is not built yet; playing the opening levels headless "
-               "with their recorded strokes\n";
   for (int map = 0; map < Config::MAX_MAP_INDEX; ++map) {
     const std::filesystem::path file = SolutionFile(map);
     if (!std::filesystem::exists(file)) break;
@@ -139,6 +175,7 @@ int RunHeadlessDemo() {
     if (!stroke) return kExitFailed;
     // A private data folder: the demo never changes the player's progress.
     LevelSession session(map + 1);
+    if (!UsableStore("demo", session)) return kExitFailed;
     std::cout << session.Play(*stroke).ToJson() << "\n";
   }
   return kExitOk;

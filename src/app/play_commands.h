@@ -12,8 +12,8 @@ namespace qm::app {
 void AddSimCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run);
 void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run);
 
-/// What `quillmarsh` with no command does until the game has a window: plays the opening
-/// levels headless with their recorded strokes and prints each outcome.
+/// `quillmarsh demo`: plays the opening levels headless with their recorded strokes and
+/// prints each outcome.
 int RunHeadlessDemo();
 
 }  // namespace qm::app

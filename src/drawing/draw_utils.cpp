@@ -100,7 +100,14 @@ void DrawUtils::OnDrag(const PointerEvent&) {}
 void DrawUtils::ClearAllLine() {
   GameObject* parent = _lineParent.get();
   if (!parent) return;
-  for (Transform* child : parent->transform().children()) Destroy(child->gameObject());
+  // Deactivated at once, destroyed at the end of the frame: the old attempt's line must not
+  // touch the map built in its place during the physics steps still to come in this frame
+  // (a line lying where the new map's person stands would fell it).
+  const std::vector<Transform*> lines = parent->transform().children();
+  for (Transform* child : lines) {
+    child->gameObject().SetActive(false);
+    Destroy(child->gameObject());
+  }
 }
 
 }  // namespace qm

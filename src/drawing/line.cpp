@@ -1,6 +1,7 @@
 #include "drawing/line.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/sfx_manager.h"
 #include "core/config.h"
@@ -14,6 +15,7 @@ void Line::Start() {
 }
 
 void Line::SetPosition(Vec2 pos) {
+  if (_points.size() >= kMaxPoints) return;
   if (!CheckValidPos(pos)) return;
   if (!CheckResolution(pos)) return;
   _points.push_back(pos);
@@ -35,6 +37,13 @@ void Line::SetPosition(Vec2 pos) {
 }
 
 bool Line::CheckValidPos(Vec2 pos) const {
+  if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) return false;
+  if (_camera == nullptr) _camera = Camera::Main();
+  if (Camera* cam = _camera.get()) {
+    const Bounds view = cam->ViewBounds();
+    if (pos.x < view.min.x || pos.x > view.max.x || pos.y < view.min.y || pos.y > view.max.y)
+      return false;
+  }
   float radius = _collider ? _collider->edgeRadius() : 0.f;
   uint32_t mask = physics::AllLayersExcept(physics::LayerIndex("Line"));
   return physics::OverlapCircleAll(pos, radius, mask).empty();

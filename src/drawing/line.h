@@ -20,10 +20,17 @@ class Line : public Component {
   std::vector<Vec2> _points;
   std::vector<CircleCollider*> _listCollider;
 
+  /// The most points a line keeps: about 50 m of line, three and a half screen widths. Past
+  /// it the line stops growing. It bounds the line's collision pieces, so that the physics
+  /// step stays within a frame however the player scribbles, and its memory.
+  static constexpr size_t kMaxPoints = 1000;
+
   void Start() override;
-  /// Offers a candidate point; it is kept when free and far enough from the last one.
+  /// Offers a candidate point; it is kept when free, on screen, far enough from the last one
+  /// and while the line has fewer than kMaxPoints.
   void SetPosition(Vec2 pos);
-  /// True when no collider outside the "Line" layer overlaps the point.
+  /// True when the point lies on the screen (the main camera's view; a finger cannot reach
+  /// past it) and no collider outside the "Line" layer overlaps it.
   bool CheckValidPos(Vec2 pos) const;
   /// True for the first point, or when the point is at least LINE_RES from the last one.
   bool CheckResolution(Vec2 pos) const;
@@ -33,6 +40,9 @@ class Line : public Component {
 
   /// Point indices at which BalanceCollider places its circles for n points.
   static std::vector<int> CirclePlacement(int n);
+
+ private:
+  mutable Ref<Camera> _camera;  // the main camera, found on the first point test
 };
 
 }  // namespace qm

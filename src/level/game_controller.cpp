@@ -104,9 +104,8 @@ void GameController::LoadMap() {
     for (int i = slot->transform().childCount() - 1; i >= 0; --i)
       DestroyImmediate(slot->transform().GetChild(i)->gameObject());
   }
-  // The attempt's state is cleared only now: destroying the old map sends the exit hooks of
-  // its flags (a car inside a flag's area "leaves" it), and those must count for the old
-  // attempt, not the new one.
+  // The attempt's state is cleared only now: any hook the old map sends while it goes (a
+  // flag's exit as the car inside its area is destroyed) belongs to the old attempt.
   _listFlag.clear();
   _isWinGame = false;
   _currentFinishRequire = 0;
@@ -237,6 +236,12 @@ Sequence GameController::CountDown() {
   }
   if (GameObject* node = _countDownNode.get()) node->SetActive(false);
   _countDownCR = 0;
+  if (_isWinGame) {
+    // The last flag was passed in the count-down's final 1.2 s: the win is on its way and
+    // a replay now would take it away.
+    log::Info("the time ran out after the level was won; the win stands");
+    co_return;
+  }
   ++_attemptLog.timeouts;
   _attemptLog.lastEnd = time::Now();
   OnClickReplay();

@@ -26,6 +26,9 @@ class Object {
   /// it does nothing, since it is already going.
   bool IsBeingDestroyed() const { return beingDestroyed_; }
 
+  /// The liveness token: true while the object lives. Read its value (lock, then test it):
+  /// whoever holds it (Ref and tweens do) keeps it from expiring after the object is gone, so
+  /// expiry alone tells nothing.
   std::weak_ptr<bool> Token() const { return token_; }
 
  protected:
@@ -49,18 +52,18 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) : ptr_(p) {
-    if (p) token_ = static_cast<const Object*>(p)->Token();
+    if (p) token_ = static_cast<const Object*>(p)->Token().lock();
   }
   Ref(T& p) : Ref(&p) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : ptr_(o.get()) {
-    if (ptr_) token_ = static_cast<const Object*>(ptr_)->Token();
+    if (ptr_) token_ = static_cast<const Object*>(ptr_)->Token().lock();
   }
 
   T* get() const {
-    // The object holds the only strong reference to its token and drops it when destroyed,
-    // so an expired token means a destroyed object (no locking: this is on every hot path).
-    return token_.expired() ? nullptr : ptr_;
+    // The reference shares the token and reads its value: no atomic operation on this hot
+    // path, and a token kept alive by others (tweens) still says the object is gone.
+    return (token_ && *token_) ? ptr_ : nullptr;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -71,7 +74,7 @@ class Ref {
 
  private:
   T* ptr_ = nullptr;
-  std::weak_ptr<bool> token_;
+  std::shared_ptr<const bool> token_;
 };
 
 }  // namespace qm

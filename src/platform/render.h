@@ -185,6 +185,12 @@ class LineRenderer final : public Renderer {
 
   Bounds bounds() const override;
   void Draw(render::Canvas& canvas) const override;
+  /// Brings the stroke's triangles (in local units) up to date: a point appended rebuilds
+  /// only the piece it ends and the caps, whatever the length of the line. Draw does this.
+  void UpdateGeometry() const;
+  /// The stroke's triangles as of the last UpdateGeometry: the body, then the two caps.
+  const std::vector<Vec2>& geometryVertices() const { return vertices_; }
+  const std::vector<uint32_t>& geometryIndices() const { return indices_; }
 
  private:
   void MarkFrom(size_t point);
@@ -224,6 +230,10 @@ class TrailRenderer final : public Renderer {
   bool emitting = true;
   /// Ages points on real time instead of scaled game time.
   bool useUnscaledTime = false;
+  /// Follows a UI element instead of a world object: drawn with the UI, its widths and the
+  /// recorded positions are canvas pixels from the element's rectangle (the UI's local
+  /// position offsets, y up).
+  bool onCanvas = false;
 
   /// Forgets every recorded point (after a teleport, say).
   void Clear() { points_.clear(); }

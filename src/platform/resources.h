@@ -462,8 +462,9 @@ PrefabPtr LoadPrefab(const std::string& path);
 
 /// Every prefab directly under `folder` (JSON files and prefabs registered by code), sorted
 /// by name in natural order (NaturalLess), so the n-th entry is the same on every machine.
-/// Prefabs that fail to load are logged and left out.
-std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folder);
+/// Prefabs that fail to load are logged and left out. An empty folder is warned about unless
+/// the caller expects it may be empty (a table the game does not fill yet).
+std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folder, bool warnIfEmpty = true);
 
 /// Registers a prefab built by code; `build` receives the root object (named after the
 /// path's last part) inside a construction scope. A path registered before keeps its first

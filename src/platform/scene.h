@@ -174,6 +174,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyNotified_ = false;  // OnDestroy has run (it runs once)
+  bool hasSequences_ = false;     // it has started a sequence: destruction must look for it
   uint8_t phases_ = 0;  // kUpdatePhase | kLatePhase | kFixedPhase | kContactHooks it overrides
 };
 

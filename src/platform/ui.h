@@ -1,7 +1,8 @@
 #pragma once
 // UI elements as data: labels, images, buttons, switches, input fields, group opacity and
 // the event system's drag threshold. Positions are in canvas pixels of the 1080 x 1920
-// portrait canvas (origin at the top-left), kept on the element as its rectangle.
+// portrait canvas (origin at the top-left), kept on the element as its rectangle; an object's
+// local position moves it and its children from there (x to the right, y up, in pixels).
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,6 +115,14 @@ class CanvasGroup : public Component, public tween::Fadable {
 
  private:
   float alpha_ = 1;
+};
+
+/// On the root of a UI tree: trees are drawn by sorting order (higher on top), then in
+/// creation order. A tree without one has order 0.
+class UICanvas : public Component {
+ public:
+  std::string TypeName() const override { return "UICanvas"; }
+  int sortingOrder = 0;
 };
 
 /// The UI event system: turns pointer input into down, drag and up notices.

@@ -1,6 +1,8 @@
 #pragma once
-// The start-up manager: keeps its object across the scene switch and fills the asset tables
-// that the rest of the game indexes by skin, trail or avatar number.
+// The start-up manager: applies the frame and input settings, keeps its object (with the
+// loading view and the network dialog) across the scene switch, fills the asset tables that the
+// rest of the game indexes by skin, trail or avatar number, and shows the network dialog while
+// the device reports no network.
 #include <vector>
 
 #include "core/singleton.h"
@@ -20,8 +22,16 @@ class GameManager : public Singleton<GameManager> {
   /// On-car trail templates; trail n >= 1 uses entry n - 1.
   std::vector<PrefabPtr> _trailsOnCar;
   std::vector<PrefabPtr> _fakeBotAvatars;
+  /// Shown exactly while the device reports no network (set by the loading scene).
+  Ref<GameObject> _internetDailog;
 
   void Awake() override;
+  /// The network check, after every frame's updates.
+  void LateUpdate() override;
+  /// The network dialog's button: opens the device's Wi-Fi settings.
+  void GoToSetting();
+  /// Writes `log` to the log (for bindings; the game does not call it).
+  void ShowLog(const std::string& log);
   /// Loads the six tables in their fixed order.
   void LoadAssetTables();
   /// The car template for a stored skin index; an index outside the table falls back to

@@ -17,40 +17,17 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_parts.h"
 
 namespace qm {
 namespace {
 
-GameObject& UIElement(GameObject& parent, const std::string& name, Vec2 center, Vec2 size) {
-  GameObject& obj = CreateObject(name);
-  obj.transform().SetParent(&parent.transform(), false);
-  auto& rect = obj.AddComponent<UIRect>();
-  rect.center = center;
-  rect.size = size;
-  return obj;
-}
+using ui::Darker;
+using ui::Label;
+using ui::Panel;
 
-TextLabel& Label(GameObject& obj, const std::string& text, float size, Color color = {1, 1, 1, 1}) {
-  auto& label = obj.AddComponent<TextLabel>();
-  label.SetText(text);
-  label.fontSize = size;
-  label.color = color;
-  return label;
-}
-
-// A filled rounded panel as a child of `parent`; a radius of half the height makes a pill,
-// of half a square's side a disc.
-Image& Panel(GameObject& parent, const std::string& name, Vec2 center, Vec2 size, Color color,
-             float radius) {
-  auto& image = UIElement(parent, name, center, size).AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  return image;
-}
-
-Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-constexpr Color kShadow{0.05f, 0.08f, 0.18f, 0.28f};
+using ui::kShadow;
+using ui::PillButton;
 constexpr Color kInkPanel{0.10f, 0.13f, 0.26f, 0.55f};
 
 // A round button: a soft shadow, a white rim, a coloured face with a darker lower half (a
@@ -58,7 +35,7 @@ constexpr Color kInkPanel{0.10f, 0.13f, 0.26f, 0.55f};
 // is its touch area.
 Button& RoundButton(GameObject& parent, const std::string& name, Vec2 center, float diameter,
                     Color face) {
-  GameObject& obj = UIElement(parent, name, center, {diameter, diameter});
+  GameObject& obj = ui::Element(parent, name, center, {diameter, diameter});
   const float r = diameter / 2;
   Panel(obj, "Shadow", center + Vec2{0, 9}, {diameter, diameter}, kShadow, r);
   Panel(obj, "Rim", center, {diameter, diameter}, {1, 1, 1, 1}, r);
@@ -67,20 +44,6 @@ Button& RoundButton(GameObject& parent, const std::string& name, Vec2 center, fl
   Panel(obj, "Face", center - Vec2{0, 3}, {f, f - 6}, face, (f - 6) / 2);
   Panel(obj, "Shine", center + Vec2{-r * 0.28f, -r * 0.5f}, {r * 0.55f, r * 0.22f},
         {1, 1, 1, 0.35f}, r * 0.11f);
-  return obj.AddComponent<Button>();
-}
-
-// A pill-shaped button with a caption.
-Button& PillButton(GameObject& parent, const std::string& name, Vec2 center, Vec2 size,
-                   const std::string& caption, float fontSize, Color face, Color text) {
-  GameObject& obj = UIElement(parent, name, center, size);
-  const float r = size.y / 2;
-  Panel(obj, "Shadow", center + Vec2{0, 9}, size, kShadow, r);
-  Panel(obj, "Low", center + Vec2{0, 3}, size, Darker(face, 0.80f), r);
-  Panel(obj, "Face", center - Vec2{0, 3}, size - Vec2{0, 6}, face, r - 3);
-  Panel(obj, "Shine", center + Vec2{0, -size.y * 0.27f}, {size.x - 2 * r, size.y * 0.16f},
-        {1, 1, 1, 0.25f}, size.y * 0.08f);
-  Label(UIElement(obj, "Caption", center - Vec2{0, 3}, size), caption, fontSize, text);
   return obj.AddComponent<Button>();
 }
 
@@ -183,16 +146,17 @@ void BuildMainScene() {
 
   GameObject& canvas = CreateObject("Canvas");
   // The level number on a dark pill at the top.
-  GameObject& levelPill = UIElement(canvas, "LevelPill", {540, 150}, {420, 112});
+  GameObject& levelPill = ui::Element(canvas, "LevelPill", {540, 150}, {420, 112});
   Panel(levelPill, "Shadow", {540, 157}, {420, 112}, kShadow, 56);
   auto& pillFace = levelPill.AddComponent<Image>();
   pillFace.color = kInkPanel;
   pillFace.cornerRadius = 56;
-  gc._textLevel = &Label(UIElement(levelPill, "TextLevel", {540, 150}, {420, 112}), "Level  1", 62);
+  gc._textLevel =
+      &Label(ui::Element(levelPill, "TextLevel", {540, 150}, {420, 112}), "Level  1", 62);
 
   const Color replayFace{1.0f, 0.74f, 0.20f, 1};
   Button& replay = RoundButton(canvas, "BtnReplay", {115, 150}, 140, replayFace);
-  Label(UIElement(replay.gameObject(), "Icon", {115, 146}, {140, 140}), "\u21BB", 84);
+  Label(ui::Element(replay.gameObject(), "Icon", {115, 146}, {140, 140}), "\u21BB", 84);
   replay.AddListener([&gc] { gc.OnClickReplay(); });
 
   const Color shopFace{0.26f, 0.74f, 0.44f, 1};
@@ -201,17 +165,17 @@ void BuildMainScene() {
   shop.AddListener([&gc] { gc.OnClickShop(); });
   gc._btnShop = &shop.gameObject();
   // The "something to unlock" badge: a red dot with a white rim and an exclamation mark.
-  GameObject& badge = UIElement(shop.gameObject(), "NotifyShop", {1022, 96}, {48, 48});
+  GameObject& badge = ui::Element(shop.gameObject(), "NotifyShop", {1022, 96}, {48, 48});
   auto& badgeRim = badge.AddComponent<Image>();
   badgeRim.color = {1, 1, 1, 1};
   badgeRim.cornerRadius = 24;
   Panel(badge, "Dot", {1022, 96}, {38, 38}, {0.95f, 0.22f, 0.26f, 1}, 19);
-  Label(UIElement(badge, "Mark", {1022, 95}, {38, 38}), "!", 30);
+  Label(ui::Element(badge, "Mark", {1022, 95}, {38, 38}), "!", 30);
   gc._notifyShop = &badge;
 
   const Color settingFace{0.52f, 0.50f, 0.92f, 1};
   Button& setting = RoundButton(canvas, "BtnSetting", {965, 315}, 140, settingFace);
-  Label(UIElement(setting.gameObject(), "Icon", {965, 311}, {140, 140}), "\u2699", 86);
+  Label(ui::Element(setting.gameObject(), "Icon", {965, 311}, {140, 140}), "\u2699", 86);
   setting.AddListener([&gc] { gc.OnClickSetting(); });
   gc._btnSetting = &setting.gameObject();
 
@@ -225,18 +189,18 @@ void BuildMainScene() {
   gc._btnNoThanks = &noThanks.gameObject();
 
   // The count-down digit on a dark disc with a light ring.
-  GameObject& countDown = UIElement(canvas, "CountDown", {540, 700}, {300, 300});
+  GameObject& countDown = ui::Element(canvas, "CountDown", {540, 700}, {300, 300});
   Panel(countDown, "Ring", {540, 700}, {300, 300}, {1, 1, 1, 0.55f}, 150);
   Panel(countDown, "Disc", {540, 700}, {270, 270}, {0.10f, 0.13f, 0.26f, 0.70f}, 135);
   gc._countDownNode = &countDown;
   gc._textCountDown =
-      &Label(UIElement(countDown, "TextCountDown", {540, 695}, {300, 300}), "3", 190);
-  GameObject& adText = UIElement(canvas, "AdNotAvailable", {540, 1400}, {760, 100});
+      &Label(ui::Element(countDown, "TextCountDown", {540, 695}, {300, 300}), "3", 190);
+  GameObject& adText = ui::Element(canvas, "AdNotAvailable", {540, 1400}, {760, 100});
   auto& adPanel = adText.AddComponent<Image>();
   adPanel.color = kInkPanel;
   adPanel.cornerRadius = 50;
   gc._adNotAvailableText = &Label(adText, "No ads available right now", 44);
-  GameObject& levelInput = UIElement(canvas, "LevelInput", {540, 1880}, {300, 60});
+  GameObject& levelInput = ui::Element(canvas, "LevelInput", {540, 1880}, {300, 60});
   gc._levelInputField = &levelInput.AddComponent<InputField>();
 
   GameObject& debug = CreateObject("Debug");

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -39,8 +40,9 @@ class PrefsCommandTest : public ::testing::Test {
   // real data is never touched.
   // As root, permission bits stop nothing; `unprivileged` runs the binary as the "nobody"
   // user instead, after handing it `owned` (status 125 when that is impossible).
+  // `unsetEnv` names variables the child must not see (DISPLAY for the no-window case).
   RunResult Run(const std::vector<std::string>& args, bool unprivileged = false,
-                const fs::path& owned = {}) {
+                const fs::path& owned = {}, const std::vector<std::string>& unsetEnv = {}) {
     const fs::path outFile = dir_.path() / "stdout", errFile = dir_.path() / "stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -56,8 +58,10 @@ class PrefsCommandTest : public ::testing::Test {
           if (chown(owned.c_str(), kNobody, kNobody) != 0) _exit(125);
         }
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+        if (!owned.empty() && access(owned.c_str(), X_OK) != 0) _exit(125);  // folders above
       }
       setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
+      for (const auto& name : unsetEnv) unsetenv(name.c_str());
       std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -84,12 +88,19 @@ TEST_F(PrefsCommandTest, VersionHelpAndNoCommand) {
 
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--data-dir", "--version", "prefs", "sim", "shot"})
+  for (const char* word :
+       {"--data-dir", "--version", "--offline", "prefs", "sim", "shot", "timedemo", "demo"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word << " missing from:\n" << help.out;
 
-  const RunResult bare = Run({});
-  EXPECT_EQ(bare.status, 0);
-  EXPECT_EQ(bare.out.rfind("quillmarsh: the window is not built yet", 0), 0u) << bare.out;
+  // With no command the game window opens; without a display that is one clear line that
+  // points at the headless commands, and a failure status.
+  const RunResult bare = Run({}, false, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_EQ(bare.err.rfind("quillmarsh: no display", 0), 0u) << bare.err;
+  EXPECT_NE(bare.err.find("quillmarsh sim"), std::string::npos) << bare.err;
+  EXPECT_NE(bare.err.find("quillmarsh shot"), std::string::npos) << bare.err;
+  EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
 }
 
 TEST_F(PrefsCommandTest, SetGetAndListThroughTheStoreFile) {
@@ -267,7 +278,9 @@ TEST_P(BlockedDataTest, EveryCommandFailsClearlyAndTheSaveIsKept) {
                     {"sim", "--level", "1", "--stroke", solution}}) {
     args.insert(args.begin(), {"--data-dir", Data().string()});
     const RunResult r = Run(args, c.unprivileged, dir_.path());
-    if (r.status == 125) GTEST_SKIP() << "could not run as an unprivileged user";
+    if (r.status == 125)
+      GTEST_SKIP() << "running as root, and could not run the binary as the unprivileged user "
+                      "that permission bits stop";
     EXPECT_EQ(r.status, 1) << args[2] << ": " << r.err;
     EXPECT_NE(r.err.find(StoreFileIn(Data()).string()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << r.err;

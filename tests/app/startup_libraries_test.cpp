@@ -56,7 +56,8 @@ TEST(StartupLibraries, SimLoadsNoSdlLibraryAndShotLoadsThemWhenItDraws) {
   const std::string shot =
       LoaderReport(dir.path(), {"shot", "--level", "1", "--out", (dir.path() / "l1.png").string()});
   EXPECT_TRUE(Loads(shot, "libSDL2-2.0.so"));
-  EXPECT_TRUE(Loads(shot, "libSDL2_image"));
+  // The PNG is encoded by the game itself: the image library and its codecs stay out.
+  EXPECT_FALSE(Loads(shot, "libSDL2_image"));
   EXPECT_TRUE(fs::exists(dir.path() / "l1.png"));
 }
 

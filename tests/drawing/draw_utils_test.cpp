@@ -137,6 +137,41 @@ TEST_F(DrawUtilsTest, SecondPressDuringAStrokeIsIgnored) {
   Release({kSky.x + 0.3f, kSky.y});
 }
 
+// The game runs with multi-touch off: a second finger neither steers the stroke nor ends it.
+TEST_F(DrawUtilsTest, OnlyTheFirstFingerDrawsUntilItIsUp) {
+  StartLevel(2);
+  ASSERT_FALSE(Device().multiTouch()) << "the game switches multi-touch off";
+  const Vec2 second{4, 3};
+  Press(kSky);
+  for (int i = 1; i <= 3; ++i) {
+    MoveTo({kSky.x + 0.3f * static_cast<float>(i), kSky.y});
+    Frames(2);
+  }
+  Ref<Line> line = Draw()._currentLine;
+  ASSERT_TRUE(line);
+  Press(second, /*pointerId=*/1);
+  for (int i = 1; i <= 4; ++i) {
+    MoveTo({second.x, second.y - 0.3f * static_cast<float>(i)}, 1);
+    Frames(2);
+  }
+  Release(second, 1);
+  Frames(2);
+  EXPECT_TRUE(Draw()._isStartDrawing) << "the second finger's release does not end the stroke";
+  EXPECT_TRUE(Draw()._currentLine == line);
+  EXPECT_EQ(Controller().attemptLog().starts, 0);
+  for (Vec2 p : line->_points)
+    EXPECT_LT(Distance(p, kSky), 1.5f)
+        << "a point at (" << p.x << ", " << p.y << ") followed the second finger";
+
+  // The first finger goes on drawing and its release starts the level.
+  MoveTo({kSky.x + 1.5f, kSky.y});
+  Frames(3);
+  Release({kSky.x + 1.5f, kSky.y});
+  Frames(1);
+  EXPECT_EQ(Controller().attemptLog().starts, 1);
+  EXPECT_FALSE(Draw()._currentLine);
+}
+
 TEST_F(DrawUtilsTest, GameResetDuringAStrokeDestroysTheLine) {
   StartLevel(2);
   Press(kSky);

@@ -2,12 +2,16 @@
 // body, and when it asks for the draw sound.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "actors/car.h"
 #include "audio/sfx_manager.h"
 #include "drawing/draw_utils.h"
 #include "drawing/line.h"
 #include "engine/audio/recording_backend.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "support/game_fixture.h"
 
 namespace qm {
@@ -106,6 +110,59 @@ TEST_F(LineTest, DropsPointsTouchingAnythingButLines) {
     line.SetPosition(c.at);
     EXPECT_EQ(line._points.size(), c.kept ? 1u : 0u) << c.what;
   }
+}
+
+TEST_F(LineTest, DropsPointsAFingerCannotReach) {
+  Camera* cam = Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  const Bounds view = cam->ViewBounds();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    Vec2 at;
+    bool kept;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{view.max.x - 0.2f, 5}, true, "just inside the screen's right edge"},
+      {{view.max.x + 0.2f, 5}, false, "just past the screen's right edge"},
+      {{0, view.max.y + 0.2f}, false, "above the screen"},
+      {{1e20f, 5}, false, "far outside the field (Box2D cannot place a body there)"},
+      {{-1e20f, -1e20f}, false, "far outside, the other way"},
+      {{inf, 5}, false, "infinite"},
+      {{std::nanf(""), 5}, false, "not a number"}};
+  for (const Case& c : cases) {
+    Line& line = NewLine({0, 5});
+    line.SetPosition(c.at);
+    EXPECT_EQ(line._points.size(), c.kept ? 1u : 0u) << c.what;
+  }
+  // A refused point in the middle of a stroke: the line joins its neighbours and turns into a
+  // body as any other.
+  Line& line = NewLine({0, 5});
+  line.SetPosition({0, 5});
+  line.SetPosition({0.1f, 5});
+  line.SetPosition({1e20f, 5});
+  line.SetPosition({0.2f, 5});
+  ASSERT_EQ(line._points.size(), 3u);
+  Frames(1);
+  line.UsePhysics(true);
+  Frames(3);
+  EXPECT_LT(line.transform().position().y, 5.0f) << "the line falls";
+}
+
+TEST_F(LineTest, StopsGrowingAtItsMostPoints) {
+  Line& line = NewLine({-6, 6});
+  // Rows 0.3 apart across the sky, a point every 0.06: far more than a line keeps.
+  std::vector<Vec2> stroke;
+  for (int row = 0; stroke.size() < Line::kMaxPoints + 200; ++row)
+    for (int i = 0; i < 150; ++i) {
+      const float x = -4.5f + 0.06f * static_cast<float>(row % 2 == 0 ? i : 149 - i);
+      stroke.push_back({x, 7.5f - 0.3f * static_cast<float>(row)});
+    }
+  for (Vec2 p : stroke) line.SetPosition(p);
+  ASSERT_EQ(line._points.size(), Line::kMaxPoints);
+  EXPECT_EQ(line._points.back(), stroke[Line::kMaxPoints - 1]) << "the first points are kept";
+  EXPECT_EQ(line._collider->points().size(), Line::kMaxPoints);
+  EXPECT_EQ(line._lineRenderer->positionCount(), static_cast<int>(Line::kMaxPoints));
 }
 
 TEST_F(LineTest, TurningPhysicalLaysCirclesOnThePlacedPoints) {

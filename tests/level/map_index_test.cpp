@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, MapIndexRule,
                          ::testing::Values(LevelMap{1, 0}, LevelMap{2, 1}, LevelMap{10, 9},
                                            LevelMap{11, 10}, LevelMap{129, 128}, LevelMap{130, 129},
                                            LevelMap{131, 0}, LevelMap{132, 1}, LevelMap{259, 128},
-                                           LevelMap{260, 129}, LevelMap{261, 0}));
+                                           LevelMap{260, 129}, LevelMap{261, 0},
+                                           LevelMap{2147483647, 126}));
 
 TEST(MapName, PadsSingleDigitsOnly) {
   const std::pair<int, const char*> cases[] = {{0, "00"},  {5, "05"},    {9, "09"},   {10, "10"},

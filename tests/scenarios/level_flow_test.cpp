@@ -90,6 +90,38 @@ TEST(LevelFlow, StrokeThroughThePersonLoses) {
   EXPECT_EQ(gc->attemptLog().losses, 1) << "one loss for one stroke";
 }
 
+// The pen fells the person while the stroke is drawn: the loss locks drawing, so the stroke
+// never starts the level, and yet the attempt is lost and `sim` must say so.
+TEST(LevelFlow, PlayReportsTheLossWhenThePenFellsThePersonDuringTheStroke) {
+  struct Case {
+    const char* name;
+    int points;  // one per frame, from the person's head to the right
+  };
+  // A long stroke (the loss comes while drawing), and a tap (refused, the loss comes after).
+  const Case cases[] = {{"long stroke", 90}, {"tap", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelSession session(2);
+    test::FixtureMap map;
+    map.extra = [](GameObject& root) {
+      WallInThePlayer(root);
+      test::AddPrefab(root, "Prefabs/Person", {0, 0});
+    };
+    test::RegisterFixtureMap(1, map);
+    ASSERT_TRUE(session.WaitUntilDrawAllowed());
+    std::vector<GameObject*> people = Tagged("Person");
+    ASSERT_EQ(people.size(), 1u);
+    const Vec3 at = people.front()->transform().position();
+    Stroke stroke;
+    for (int i = 0; i < c.points; ++i)
+      stroke.points.push_back({at.x + 0.05f * static_cast<float>(i), at.y + 0.8f});
+    const AttemptResult result = session.Play(stroke);
+    EXPECT_EQ(result.outcome, "lose") << result.ToJson();
+    EXPECT_NEAR(result.seconds, 0.45, 0.05) << "the person's fall ends the attempt 0.45 s later";
+    EXPECT_EQ(GameController::Instance()->attemptLog().starts, 0) << "the stroke was refused";
+  }
+}
+
 TEST(LevelFlow, SawDestroysABotCarWithoutEndingTheAttempt) {
   LevelSession session(2);
   test::FixtureMap map;
@@ -150,6 +182,26 @@ TEST(TestMaps, SawDestroysTheBotCarAndTheAttemptStillWins) {
   EXPECT_EQ(result.outcome, "win") << result.ToJson();
   EXPECT_FALSE(bot) << "the saw destroyed the bot car";
   EXPECT_EQ(GameController::Instance()->attemptLog().losses, 0);
+}
+
+// The map marks its bot car through an override of the nested car's fields.
+TEST(TestMaps, TheBotCarWearsNoTrail) {
+  LevelSession session(2);
+  test::RegisterTestMapAsLevel(1, "bot_car");
+  UserData::_selectedTrail(1);
+  GameController::Instance()->LoadMap();
+  std::vector<GameObject*> bots = Tagged("BotCar");
+  ASSERT_EQ(bots.size(), 1u);
+  Car* bot = bots.front()->GetComponent<Car>();
+  ASSERT_NE(bot, nullptr);
+  EXPECT_TRUE(bot->_isBotCar);
+  ASSERT_TRUE(bot->_trailSlot);
+  EXPECT_EQ(bot->_trailSlot->transform().childCount(), 0);
+  std::vector<GameObject*> players = Tagged("Player");
+  ASSERT_EQ(players.size(), 1u);
+  Car* player = players.front()->GetComponent<Car>();
+  ASSERT_TRUE(player && player->_trailSlot);
+  EXPECT_EQ(player->_trailSlot->transform().childCount(), 1) << "the player's car wears trail 1";
 }
 
 TEST(TestMaps, GreenCarAtTheGreenFlagCompletesTheRequirement) {

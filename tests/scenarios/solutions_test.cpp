@@ -1,5 +1,6 @@
 // Every shipped map, played headless the way the `sim` command plays it: its recorded
-// solution wins, deterministically, and stays won; a token stroke does not win.
+// solution wins, deterministically, and stays won; a token stroke does not win; its bot
+// cars are marked as bots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/car.h"
 #include "app/level_session.h"
 #include "level/game_controller.h"
 
@@ -79,6 +81,16 @@ TEST_P(ShippedMap, TokenStrokeInTheSkyDoesNotWin) {
     token.points.push_back({field.max.x - 1.2f + 0.2f * static_cast<float>(i), field.max.y - 0.8f});
   const AttemptResult result = session.Play(token, 14);
   EXPECT_NE(result.outcome, "win") << result.ToJson();
+}
+// The car prefabs are the shop's cars: a map marks each of its bot cars, or it wears the
+// player's trail.
+TEST_P(ShippedMap, BotCarsAreMarkedAsBots) {
+  LevelSession session(Level());
+  ASSERT_TRUE(session.WaitUntilDrawAllowed());
+  for (GameObject* o : AllObjects())
+    if (o->CompareTag("BotCar"))
+      if (Car* car = o->GetComponent<Car>())
+        EXPECT_TRUE(car->_isBotCar) << "map " << GetParam() << ": \"" << o->name() << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(ShippedMaps()),

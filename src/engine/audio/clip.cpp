@@ -48,7 +48,7 @@ namespace {
 std::filesystem::path AssetDir() {
   if (Runtime::Exists() && !Runtime::Get().options().assetDir.empty())
     return Runtime::Get().options().assetDir;
-  return QM_DEFAULT_ASSET_DIR;
+  return DefaultAssetDir();
 }
 
 bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {

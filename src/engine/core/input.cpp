@@ -24,15 +24,20 @@ PointerState& State() {
   return s;
 }
 
-// The topmost active receiver under the pixel: the last created wins.
+// The topmost active receiver under the pixel: the last created wins. A button on a
+// rectangle receives presses too (it is clicked when the press ends on it).
 Component* ReceiverAt(Vec2 pixel) {
   Component* found = nullptr;
   for (GameObject* o : AllObjects()) {
     if (!o->activeInHierarchy()) continue;
     const UIRect* rect = o->GetComponent<UIRect>();
     if (rect && !rect->Contains(pixel)) continue;
-    for (auto& c : o->components())
-      if (dynamic_cast<PointerHandler*>(c.get()) && c->enabled()) found = c.get();
+    for (auto& c : o->components()) {
+      if (!c->enabled()) continue;
+      if (dynamic_cast<PointerHandler*>(c.get())) found = c.get();
+      if (auto* button = dynamic_cast<Button*>(c.get()); button && rect && button->interactable)
+        found = c.get();
+    }
   }
   return found;
 }
@@ -43,6 +48,8 @@ bool Ignored(const PointerState& s, int pointerId) {
   if (device::MultiTouch()) return false;
   return !s.pressedOn.empty() && !s.pressedOn.contains(pointerId);
 }
+
+PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
 }  // namespace
 
@@ -57,7 +64,7 @@ void InjectPointerDown(Vec2 pixels, int pointerId) {
   s.pressedOn[pointerId] = receiver;
   s.pressAt[pointerId] = pixels;
   s.dragging[pointerId] = false;
-  if (receiver) dynamic_cast<PointerHandler*>(receiver)->OnPointerDown({pixels, pointerId});
+  if (PointerHandler* handler = AsHandler(receiver)) handler->OnPointerDown({pixels, pointerId});
 }
 
 void InjectPointerMove(Vec2 pixels, int pointerId) {
@@ -66,7 +73,7 @@ void InjectPointerMove(Vec2 pixels, int pointerId) {
   s.position = pixels;
   auto it = s.pressedOn.find(pointerId);
   if (it == s.pressedOn.end()) return;
-  Component* receiver = it->second.get();
+  PointerHandler* receiver = AsHandler(it->second.get());
   if (!receiver) return;
   if (!s.dragging[pointerId]) {
     EventSystem* ev = EventSystem::current();
@@ -74,7 +81,7 @@ void InjectPointerMove(Vec2 pixels, int pointerId) {
     if (Distance(pixels, s.pressAt[pointerId]) < threshold) return;
     s.dragging[pointerId] = true;
   }
-  dynamic_cast<PointerHandler*>(receiver)->OnDrag({pixels, pointerId});
+  receiver->OnDrag({pixels, pointerId});
 }
 
 void InjectPointerUp(Vec2 pixels, int pointerId) {
@@ -87,7 +94,13 @@ void InjectPointerUp(Vec2 pixels, int pointerId) {
   s.pressedOn.erase(it);
   s.pressAt.erase(pointerId);
   s.dragging.erase(pointerId);
-  if (auto* r = receiver.get()) dynamic_cast<PointerHandler*>(r)->OnPointerUp({pixels, pointerId});
+  Component* r = receiver.get();
+  if (PointerHandler* handler = AsHandler(r)) {
+    handler->OnPointerUp({pixels, pointerId});
+  } else if (auto* button = dynamic_cast<Button*>(r)) {
+    const UIRect* rect = button->gameObject().GetComponent<UIRect>();
+    if (rect && rect->Contains(pixels)) button->Click();
+  }
 }
 
 }  // namespace qm::input

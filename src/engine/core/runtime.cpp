@@ -12,11 +12,21 @@ Runtime* gCurrent = nullptr;
 uint64_t gGeneration = 0;
 }  // namespace
 
+namespace {
+std::filesystem::path& DefaultAssets() {
+  static std::filesystem::path dir = QM_DEFAULT_ASSET_DIR;
+  return dir;
+}
+}  // namespace
+
+void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
+const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
+
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   if (gCurrent) throw std::logic_error("a qm::Runtime already exists");
   gCurrent = this;
   ++gGeneration;
-  if (options_.assetDir.empty()) options_.assetDir = QM_DEFAULT_ASSET_DIR;
+  if (options_.assetDir.empty()) options_.assetDir = DefaultAssetDir();
   random::Seed(options_.seed);
   scenes_ = std::make_unique<SceneRuntime>(*this);
   scenes_->clock.fixedDeltaTime = options_.fixedStep;

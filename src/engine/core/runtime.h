@@ -25,8 +25,13 @@ class FrameStage {
   virtual void FrameEnd() {}
 };
 
+/// The asset folder of runtimes created without one: the source tree's assets/ until the app
+/// sets the folder it chose (--assets and the rest, app/asset_dir.h).
+void SetDefaultAssetDir(std::filesystem::path dir);
+const std::filesystem::path& DefaultAssetDir();
+
 struct RuntimeOptions {
-  std::filesystem::path assetDir;  // empty: the source tree's assets/
+  std::filesystem::path assetDir;  // empty: DefaultAssetDir()
   std::filesystem::path dataDir;   // player data folder; empty: XDG data home
   bool scratchDataDir = false;     // dataDir is private and deleted after the run: no syncs
   uint64_t seed = 1;

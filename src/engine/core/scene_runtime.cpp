@@ -51,7 +51,7 @@ void SceneRuntime::OnAttached(Component& c) {
   // Added to an object on its way out: it goes with it, never awoken.
   if (c.owner_->beingDestroyed_) c.beingDestroyed_ = true;
   if (constructionDepth_ > 0) {
-    pendingAwake_.emplace_back(&c);
+    pendingAwake_.push_back({&c, c.token_});
     return;
   }
   SyncEnabledState(c);
@@ -59,11 +59,14 @@ void SceneRuntime::OnAttached(Component& c) {
 
 void SceneRuntime::EndConstruction() {
   if (--constructionDepth_ > 0) return;
-  // An Awake may destroy components still waiting here: the references tell.
-  auto pending = std::move(pendingAwake_);
-  pendingAwake_.clear();
-  for (auto& ref : pending)
-    if (Component* c = ref.get()) SyncEnabledState(*c);
+  // An Awake may destroy components still waiting here: their flags tell.
+  std::vector<Waiting> pending;
+  pending.swap(pendingAwake_);
+  pendingAwake_.swap(spareAwake_);  // the next scope fills last time's buffer
+  for (Waiting& w : pending)
+    if (*w.alive) SyncEnabledState(*w.component);
+  pending.clear();
+  if (pending.capacity() > spareAwake_.capacity()) spareAwake_.swap(pending);
 }
 
 // Brings a component's Awake/OnEnable/OnDisable notifications in line with its state.
@@ -223,14 +226,24 @@ void SceneRuntime::Release(GameObject& root) {
     }
     o->MarkDestroyed();
   }
+  // Out of the object list first, in one pass: a component's destructor may destroy other
+  // objects, and that destruction must not find and free these under this loop.
+  std::vector<std::unique_ptr<GameObject>> freed;
+  freed.reserve(tree.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i]->IsDestroyed()) {
+      freed.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      ++kept;
+    }
+  }
+  objects_.resize(kept);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     (*it)->transform_.children_.clear();
     (*it)->components_.clear();
   }
-  objects_.erase(
-      std::remove_if(objects_.begin(), objects_.end(),
-                     [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); }),
-      objects_.end());
 }
 
 bool SceneRuntime::MayReparent(const GameObject& obj, const GameObject* newParent) const {
@@ -250,17 +263,18 @@ void SceneRuntime::OnReparented(GameObject& obj) {
   const Transform* parent = obj.transform_.parent_;
   Scene* scene = parent ? parent->owner_->scene_ : obj.scene_;
   const bool spared = obj.beingDestroyed_ && !(parent && parent->owner_->beingDestroyed_);
-  std::vector<GameObject*> subtree;
-  CollectSubtree(obj, subtree);
-  for (GameObject* o : subtree) {
-    o->scene_ = scene;
-    // Moved out of a dying tree before its hooks ran: it lives on. (One whose own hooks
-    // have started, by a destruction of its own under way, still goes.)
-    if (spared && o->beingDestroyed_ && !o->destroyHooksStarted_) {
-      o->beingDestroyed_ = false;
-      for (auto& c : o->components_) c->beingDestroyed_ = false;
-    }
+  JoinScene(obj, scene, spared);
+}
+
+void SceneRuntime::JoinScene(GameObject& obj, Scene* scene, bool spared) {
+  obj.scene_ = scene;
+  // Moved out of a dying tree before its hooks ran: it lives on. (One whose own hooks have
+  // started, by a destruction of its own under way, still goes.)
+  if (spared && obj.beingDestroyed_ && !obj.destroyHooksStarted_) {
+    obj.beingDestroyed_ = false;
+    for (auto& c : obj.components_) c->beingDestroyed_ = false;
   }
+  for (Transform* t : obj.transform_.children_) JoinScene(*t->owner_, scene, spared);
 }
 
 void SceneRuntime::DestroyAll() {
@@ -367,6 +381,7 @@ SequenceId SceneRuntime::StartSequence(Component& owner, Sequence seq,
   auto entry = std::make_unique<SequenceEntry>();
   entry->id = nextSequenceId_++;
   entry->owner = &owner;
+  owner.hasSequences_ = true;
   entry->handle = h;
   entry->keepAlive = std::move(keepAlive);
   SequenceEntry* e = entry.get();
@@ -403,6 +418,7 @@ void SceneRuntime::Finish(SequenceEntry& e) {
 }
 
 void SceneRuntime::CancelSequencesOf(const Component& owner) {
+  if (!owner.hasSequences_) return;  // most components never start one: no walk of them all
   for (auto& e : sequences_)
     if (e->owner == &owner && !e->finished) Finish(*e);
 }

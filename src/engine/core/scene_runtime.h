@@ -97,6 +97,7 @@ class SceneRuntime {
   void RunDestroyHooks(GameObject& obj);
   void NotifyDestroy(Component& c);
   void Release(GameObject& root);
+  void JoinScene(GameObject& obj, Scene* scene, bool spared);
   template <class Fn>
   void ForEachLiveComponent(std::vector<Component*>& list, Fn&& fn);
 
@@ -107,10 +108,17 @@ class SceneRuntime {
   std::vector<Component*> phaseLists_[3];
   bool phaseListsHaveHoles_ = false;
   void Unlist(Component& c);
-  // Lists that outlive a hook hold references, never raw pointers: any hook may destroy
-  // what they name.
+  // Lists that outlive a hook hold references or liveness flags, never bare pointers: any
+  // hook may destroy what they name.
   std::vector<Ref<Object>> destroyQueue_;
-  std::vector<Ref<Component>> pendingAwake_;
+  // Components waiting for the end of the construction scope, each with its liveness flag
+  // held: reading it is a plain load (a prefab instance puts hundreds here).
+  struct Waiting {
+    Component* component;
+    std::shared_ptr<bool> alive;
+  };
+  std::vector<Waiting> pendingAwake_;
+  std::vector<Waiting> spareAwake_;           // an empty buffer kept for the next scope
   std::vector<Ref<Component>> pendingStart_;  // enabled, not yet started, in enabling order
   int constructionDepth_ = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The device stand-in of desktop and headless runs. It records what the game asks for and
 // lets the host (window loop, tests) set what the game reads.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ class DesktopDevice final : public DeviceBackend {
   static constexpr int kDefaultHeight = 1920;
 
   void Vibrate(int milliseconds) override;
-  bool IsNetworkReachable() const override { return networkReachable_; }
+  bool IsNetworkReachable() const override {
+    return reachabilityProbe_ ? reachabilityProbe_() : networkReachable_;
+  }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   int TargetFrameRate() const override { return targetFrameRate_; }
   void SetVSync(bool on) override { vsync_ = on; }
@@ -37,6 +40,16 @@ class DesktopDevice final : public DeviceBackend {
 
   // What the game reads.
   void SetNetworkReachable(bool reachable) { networkReachable_ = reachable; }
+  /// Asks `probe` instead of the stored value whether the network is reachable (window mode
+  /// checks the machine's interfaces); an empty probe goes back to the stored value.
+  void SetReachabilityProbe(std::function<bool()> probe) { reachabilityProbe_ = std::move(probe); }
+  /// Also runs `handler` for each vibration (window mode shakes the view).
+  void SetVibrationHandler(std::function<void(int)> handler) {
+    vibrationHandler_ = std::move(handler);
+  }
+  /// Lets OpenSystemSettings start the desktop's own settings program where one is known
+  /// and installed (window mode); otherwise it only records and logs.
+  void SetLaunchesSettings(bool launches) { launchesSettings_ = launches; }
   /// Screen size in pixels and its density (0: the screen reports none).
   void SetScreen(int width, int height, float dpi);
   void SetTouchCount(int count) { touchCount_ = count < 0 ? 0 : count; }
@@ -45,6 +58,9 @@ class DesktopDevice final : public DeviceBackend {
 
  private:
   std::vector<int> vibrations_;
+  std::function<bool()> reachabilityProbe_;
+  std::function<void(int)> vibrationHandler_;
+  bool launchesSettings_ = false;
   std::vector<std::string> openedSettings_;
   bool networkReachable_ = true;
   int targetFrameRate_ = -1;

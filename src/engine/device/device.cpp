@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/device/desktop_device.h"
+#include "engine/device/desktop_settings.h"
 #include "platform/log.h"
 
 namespace qm::device {
@@ -40,11 +41,16 @@ void DeviceBackend::NotifyFocus(bool hasFocus) {
 void DesktopDevice::Vibrate(int milliseconds) {
   vibrations_.push_back(milliseconds);
   log::Debug("device: vibrate " + std::to_string(milliseconds) + " ms");
+  if (vibrationHandler_) vibrationHandler_(milliseconds);
 }
 
 void DesktopDevice::OpenSystemSettings(const std::string& intentAction) {
   openedSettings_.push_back(intentAction);
-  log::Info("device: open system settings '" + intentAction + "' (nothing to open on the desktop)");
+  if (!launchesSettings_) {
+    log::Info("device: open system settings '" + intentAction + "' (not launched in this run)");
+    return;
+  }
+  LaunchDesktopSettings(intentAction);
 }
 
 void DesktopDevice::SetScreen(int width, int height, float dpi) {

@@ -39,13 +39,20 @@ class PhysicsWorld final : public FrameStage {
     int fixtures = 0;            // collision pieces
     int contacts = 0;            // broad-phase pairs of the last step
     uint64_t fixtureBuilds = 0;  // colliders (re)built since the world was created
-    /// Wall-clock seconds spent in FixedStep since the world was created. A measurement for
+    /// Wall-clock seconds spent in FixedStep while MeasureSteps is on. A measurement for
     /// benchmarks only: nothing in the simulation reads it.
     double stepSeconds = 0;
     /// The part of stepSeconds spent inside Box2D's own step.
     double simulateSeconds = 0;
+    /// The longest single FixedStep, in wall-clock seconds (a measurement, as above).
+    double worstStepSeconds = 0;
   };
   Stats stats() const;
+  /// Turns on timing whole steps (stepSeconds, worstStepSeconds); off, a step reads the clock
+  /// only around Box2D's own step (simulateSeconds).
+  void MeasureSteps(bool on);
+  /// Collision pieces of the body of `rb` (0 when it is not built).
+  int FixtureCount(const Rigidbody& rb) const;
 
   /// The current runtime's physics world, or nullptr when none is installed.
   static PhysicsWorld* Current();

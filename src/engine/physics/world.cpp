@@ -193,6 +193,7 @@ void PhysicsWorld::Impl::ApplyPending(float dt) {
           // A static body is not written back: its transform follows here.
           Transform& t = br->owner->transform();
           t.SetPosition({target.x, target.y, t.position().z});
+          movedByPending = true;
           br->seenVersion = t.version();
           br->writtenPos = target;
         }
@@ -219,15 +220,8 @@ int DepthOf(const Transform& t) {
 }  // namespace
 
 void PhysicsWorld::Impl::WriteBack() {
-  // Joints whose two transforms were checked at the last sync: what is written here moves
-  // both bodies without moving the joint's frame in them, so they stay checked afterwards.
-  std::vector<JointRecord*> checked;
-  for (auto& jr : joints)
-    if (jr && jr->b2 && !jr->rebuild && jr->joint->connectedBody() &&
-        jr->joint->transform().version() == jr->seenVersionA &&
-        jr->joint->connectedBody()->transform().version() == jr->seenVersionB)
-      checked.push_back(jr.get());
-  std::vector<std::pair<int, BodyRecord*>> moved;
+  std::vector<std::pair<int, BodyRecord*>>& moved = movedScratch;
+  moved.clear();
   for (auto& p : bodies) {
     BodyRecord* br = p.get();
     if (!br || !br->rb || !br->body || !br->body->IsEnabled()) continue;
@@ -236,9 +230,11 @@ void PhysicsWorld::Impl::WriteBack() {
     if (body->GetPosition() == br->writtenPos && body->GetAngle() == br->writtenAngle) continue;
     moved.emplace_back(DepthOf(br->owner->transform()), br);
   }
-  // Parents first: placing a parent moves its children, which are placed after it.
-  std::stable_sort(moved.begin(), moved.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  // Parents first: placing a parent moves its children, which are placed after it. A stable
+  // insertion sort: a handful of bodies, mostly in order already.
+  for (size_t i = 1; i < moved.size(); ++i)
+    for (size_t j = i; j > 0 && moved[j - 1].first > moved[j].first; --j)
+      std::swap(moved[j - 1], moved[j]);
   for (auto& [depth, br] : moved) {
     Transform& t = br->owner->transform();
     const b2Vec2 pos = br->body->GetPosition();
@@ -251,12 +247,22 @@ void PhysicsWorld::Impl::WriteBack() {
   // What we wrote is not a move by game code.
   for (auto& [depth, br] : moved) {
     br->seenVersion = br->owner->transform().version();
-    for (ColliderRecord* cr : br->colliders) cr->seenVersion = cr->collider->transform().version();
+    for (ColliderRecord* cr : br->colliders)
+      cr->seenVersion = &cr->collider->gameObject() == br->owner
+                            ? br->seenVersion
+                            : cr->collider->transform().version();
   }
-  for (JointRecord* jr : checked) {
-    jr->seenVersionA = jr->joint->transform().version();
-    jr->seenVersionB = jr->joint->connectedBody()->transform().version();
-  }
+  // Every built joint was checked against both transforms by this step's sync, and what is
+  // written here moves its two bodies without moving its frame in them: it stays checked.
+  // (A static body placed by a pending move changed a transform since; those joints look
+  // again at the next sync.)
+  if (!movedByPending)
+    for (auto& jr : joints)
+      if (jr && jr->b2 && !jr->rebuild && jr->joint->connectedBody()) {
+        jr->seenVersionA = jr->joint->transform().version();
+        jr->seenVersionB = jr->joint->connectedBody()->transform().version();
+      }
+  movedByPending = false;
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
@@ -285,12 +291,20 @@ void PhysicsWorld::Impl::Step(float dt) {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::MeasureSteps(bool on) { impl_->measureSteps = on; }
+
 void PhysicsWorld::FixedStep(float dt) {
+  if (!impl_->measureSteps) {
+    impl_->Step(dt);
+    return;
+  }
   // Measured for Stats::stepSeconds only; the clock never reaches the simulation.
   const auto t0 = std::chrono::steady_clock::now();
   impl_->Step(dt);
-  impl_->stepSeconds +=
+  const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  impl_->stepSeconds += seconds;
+  impl_->worstStepSeconds = std::max(impl_->worstStepSeconds, seconds);
 }
 void PhysicsWorld::Sync() { impl_->Sync(); }
 
@@ -303,7 +317,16 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.fixtureBuilds = impl_->fixtureBuilds;
   s.stepSeconds = impl_->stepSeconds;
   s.simulateSeconds = impl_->simulateSeconds;
+  s.worstStepSeconds = impl_->worstStepSeconds;
   return s;
+}
+
+int PhysicsWorld::FixtureCount(const Rigidbody& rb) const {
+  const detail::BodyRecord* br = rb.record_;
+  if (!br || !br->body) return 0;
+  int n = 0;
+  for (const b2Fixture* f = br->body->GetFixtureList(); f; f = f->GetNext()) ++n;
+  return n;
 }
 
 PhysicsWorld* PhysicsWorld::Current() {

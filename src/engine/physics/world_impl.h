@@ -117,6 +117,10 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   uint64_t fixtureBuilds = 0;
   double stepSeconds = 0;  // benchmark measurements (see Stats)
   double simulateSeconds = 0;
+  double worstStepSeconds = 0;
+  bool measureSteps = false;
+  bool movedByPending = false;  // a pending move placed a transform during this step
+  std::vector<std::pair<int, detail::BodyRecord*>> movedScratch;  // WriteBack's list
   float lastDt = 0.02f;
 
   std::unordered_map<detail::PairKey, detail::ContactPair, detail::PairKeyHash> pairs;

@@ -219,7 +219,13 @@ class Cutter {
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 Canvas::Canvas(SDL_Renderer* renderer, int width, int height, TextCache* text)
-    : renderer_(renderer), width_(width), height_(height), text_(text) {}
+    : renderer_(renderer), width_(width), height_(height), text_(text) {
+  // Cutting into bands pays off only for SDL's software rasteriser; a GPU (or Mesa's
+  // llvmpipe) fills big triangles and interpolates colours at no extra cost per pixel.
+  SDL_RendererInfo info{};
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    cutBands_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void Canvas::Begin(bool opaque) {
   // Opaque and translucent triangles go in separate batches: the software rasteriser fills
@@ -297,7 +303,16 @@ void Canvas::Flush() {
     return;
   }
   trianglesDrawn_ += indices_.size() / 3;
-  if (renderer_) {
+  if (renderer_ && !cutBands_) {
+    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometryRaw(renderer_, nullptr, &vertices_[0].x, sizeof(Vertex),
+                              &vertices_[0].color, sizeof(Vertex), nullptr, 0,
+                              static_cast<int>(vertices_.size()), indices_.data(),
+                              static_cast<int>(indices_.size()), sizeof(uint32_t)) != 0)
+      log::Warning(std::string("render: drawing ") + std::to_string(indices_.size() / 3) +
+                   " triangles failed: " + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else if (renderer_) {
     outVertices_.clear();
     outIndices_.clear();
     fills_.clear();

@@ -57,6 +57,9 @@ class Canvas {
   /// World to target pixels for the camera being drawn (identity for screen-space drawing).
   const Affine& view() const { return view_; }
   void SetView(const Affine& view) { view_ = view; }
+  /// Target pixels the world is drawn shifted by (a camera shake); the UI stays put.
+  Vec2 worldShift() const { return worldShift_; }
+  void SetWorldShift(Vec2 shift) { worldShift_ = shift; }
   /// Pixels per world unit of the current view (its vertical scale).
   float pixelsPerUnit() const;
 
@@ -88,8 +91,10 @@ class Canvas {
   SDL_Renderer* renderer_;
   int width_, height_;
   bool batchOpaque_ = true;
+  bool cutBands_ = true;  // the software rasteriser: see Flush
   TextCache* text_;
   Affine view_;
+  Vec2 worldShift_;
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
   // What goes to SDL: the pieces of the batch, kept between frames to avoid allocations.

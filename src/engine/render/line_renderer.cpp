@@ -130,8 +130,12 @@ void LineRenderer::Rebuild() const {
   }
 }
 
-void LineRenderer::Draw(render::Canvas& canvas) const {
+void LineRenderer::UpdateGeometry() const {
   if (validChunks_ != positions_.size() || capsDirty_) Rebuild();
+}
+
+void LineRenderer::Draw(render::Canvas& canvas) const {
+  UpdateGeometry();
   if (width_ <= 0) return;
   const render::Affine place = render::Affine::Of(transform());
   canvas.AddMesh(place, vertices_, indices_, color);

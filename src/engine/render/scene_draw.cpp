@@ -2,9 +2,9 @@
 // turns a frame into a surface or a PNG file.
 #include "engine/render/scene_draw.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <unistd.h>
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/core/runtime.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/text.h"
 #include "platform/log.h"
 
@@ -45,7 +46,11 @@ const std::vector<Renderer*>& AllRenderers() { return Registry(); }
 std::vector<Renderer*> RenderersInDrawOrder() {
   std::vector<Renderer*> out;
   for (Renderer* r : Registry())
-    if (r->visible()) out.push_back(r);
+    if (r->visible()) {
+      // Canvas trails are drawn with the UI they follow.
+      if (auto* trail = dynamic_cast<const TrailRenderer*>(r); trail && trail->onCanvas) continue;
+      out.push_back(r);
+    }
   // The registry is in creation order already; a stable sort keeps it within each order.
   std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
     return a->sortingOrder < b->sortingOrder;
@@ -55,6 +60,7 @@ std::vector<Renderer*> RenderersInDrawOrder() {
 
 void DrawWorld(Canvas& canvas, const Camera& camera) {
   canvas.SetView(
+      Affine::Translate(canvas.worldShift()) *
       ViewOf(camera, {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())}));
   for (Renderer* r : RenderersInDrawOrder()) r->Draw(canvas);
   canvas.Flush();
@@ -87,6 +93,30 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 SurfacePtr NewSurface(int w, int h) {
   return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888));
 }
+
+// Pixels of the supersampled drawing surface: tens of megabytes touched once, so they are
+// asked for in huge pages (a few page faults instead of thousands). Unmapped when it goes.
+class BigPixels {
+ public:
+  explicit BigPixels(size_t bytes) {
+    constexpr size_t kHuge = 2u << 20;
+    size_ = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    data_ = p;
+    madvise(data_, size_, MADV_HUGEPAGE);  // a hint: without huge pages it works as well
+  }
+  ~BigPixels() {
+    if (data_) munmap(data_, size_);
+  }
+  BigPixels(const BigPixels&) = delete;
+  BigPixels& operator=(const BigPixels&) = delete;
+  void* data() const { return data_; }
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 // Box filter: every output pixel is the mean of its factor x factor source pixels.
 SurfacePtr Downsample(const SDL_Surface& src, int factor) {
@@ -130,7 +160,16 @@ SDL_Surface* RenderToSurface(int width, int height, int supersample) {
   // Very large shots are drawn at their own size rather than run out of memory.
   while (factor > 1 && static_cast<long long>(width) * height * factor * factor > 80'000'000LL)
     --factor;
-  SurfacePtr big = NewSurface(width * factor, height * factor);
+  const int bigW = width * factor, bigH = height * factor;
+  std::unique_ptr<BigPixels> pixels;
+  SurfacePtr big;
+  if (factor > 1) {
+    pixels = std::make_unique<BigPixels>(static_cast<size_t>(bigW) * bigH * 4);
+    if (pixels->data())
+      big.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels->data(), bigW, bigH, 32, bigW * 4,
+                                                   SDL_PIXELFORMAT_XRGB8888));
+  }
+  if (!big) big = NewSurface(bigW, bigH);
   if (!big) {
     log::Error(std::string("render: cannot make a drawing surface: ") + SDL_GetError());
     return nullptr;
@@ -157,30 +196,6 @@ SDL_Surface* RenderToSurface(int width, int height, int supersample) {
 }  // namespace render
 
 namespace {
-
-// Encodes a surface as PNG into memory, so that a failed write can be told from a good one.
-bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& out) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return false;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* ops) -> Sint64 {
-    return static_cast<Sint64>(
-        static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1)->size());
-  };
-  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(ops->hidden.unknown.data1);
-    const auto* p = static_cast<const unsigned char*>(data);
-    bytes->insert(bytes->end(), p, p + size * count);
-    return count;
-  };
-  rw->close = [](SDL_RWops*) -> int { return 0; };  // freed below, never by the encoder
-  const bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
-  SDL_FreeRW(rw);
-  return ok && !out.empty();
-}
 
 // Writes every byte and checks the flush and the close: a full disk fails here, not silently.
 bool WriteAll(const std::filesystem::path& file, const std::vector<unsigned char>& bytes,
@@ -210,8 +225,8 @@ bool RenderToPng(const std::filesystem::path& file, int width, int height) {
     return false;
   }
   std::vector<unsigned char> png;
-  if (!EncodePng(surface.get(), png)) {
-    log::Error("render: cannot encode the PNG for " + file.string() + ": " + IMG_GetError());
+  if (!render::EncodePng(*surface, png)) {
+    log::Error("render: cannot encode the PNG for " + file.string());
     return false;
   }
   std::error_code ec;

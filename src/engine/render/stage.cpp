@@ -1,6 +1,11 @@
 #include "engine/render/stage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/render/scene_draw.h"
+#include "platform/time.h"
 
 namespace qm::render {
 
@@ -15,6 +20,7 @@ void RenderStage::Render() {
   if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return;
   Canvas canvas(renderer_, w, h, &text_);
+  canvas.SetWorldShift(ShakeOffset());
   DrawFrame(canvas);
   for (const Overlay& overlay : overlays_) {
     canvas.SetView(Affine{});
@@ -23,7 +29,29 @@ void RenderStage::Render() {
   canvas.Flush();
   lastTriangles_ = canvas.trianglesDrawn();
   text_.Sweep();
+  if (beforePresent_) std::exchange(beforePresent_, nullptr)();
   if (present_) SDL_RenderPresent(renderer_);
+}
+
+void RenderStage::Shake(int milliseconds) {
+  if (milliseconds <= 0) return;
+  shakeStart_ = time::RealNow();
+  shakeEnd_ = std::max(shakeEnd_, shakeStart_ + milliseconds / 1000.0);
+}
+
+Vec2 RenderStage::ShakeOffset() const {
+  const double now = time::RealNow();
+  if (now >= shakeEnd_) return {};
+  // About 1.2 % of the picture's height at the start, fading out linearly; two frequencies
+  // so it reads as a buzz rather than a slide.
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(renderer_, &w, &h);
+  if (h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const double left = (shakeEnd_ - now) / std::max(shakeEnd_ - shakeStart_, 1e-3);
+  const float amp = static_cast<float>(0.012 * h * left);
+  const double t = now - shakeStart_;
+  return {amp * static_cast<float>(std::sin(t * 2 * M_PI * 37)),
+          amp * static_cast<float>(std::sin(t * 2 * M_PI * 29 + 1.3))};
 }
 
 RenderStage& InstallRenderer(Runtime& runtime, SDL_Renderer* renderer, bool present) {

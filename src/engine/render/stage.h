@@ -23,6 +23,15 @@ class RenderStage final : public FrameStage {
   using Overlay = std::function<void(Canvas&)>;
   void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
 
+  /// Runs `action` once, after the next frame is drawn and before it is shown (reading the
+  /// picture back); an empty action cancels.
+  void BeforeNextPresent(std::function<void()> action) { beforePresent_ = std::move(action); }
+
+  /// Shakes the world's view for `milliseconds` of real time (the desktop's vibration).
+  void Shake(int milliseconds);
+  /// The shift of the view now: a few pixels that die away over the shake, none after it.
+  Vec2 ShakeOffset() const;
+
   /// Triangles of the last frame drawn.
   size_t lastTriangles() const { return lastTriangles_; }
 
@@ -32,6 +41,8 @@ class RenderStage final : public FrameStage {
   TextCache text_;
   std::vector<Overlay> overlays_;
   size_t lastTriangles_ = 0;
+  double shakeStart_ = 0, shakeEnd_ = 0;
+  std::function<void()> beforePresent_;
 };
 
 /// Registers the render stage with the runtime (it then draws every frame).

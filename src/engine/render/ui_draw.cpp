@@ -3,7 +3,10 @@
 // scale and z rotation act about its rectangle's centre (the canvas centre without one) and
 // carry over to its children, so a popup that tweens its scale grows with its contents. A
 // CanvasGroup's opacity multiplies into everything below it.
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry.h"
@@ -31,11 +34,13 @@ struct UiPass {
     const Vec2 pivot = rect ? rect->center : kCanvasSize * 0.5f;
     const Transform& t = obj.transform();
     Affine local = parent;
+    const Vec3 offset = t.localPosition();
+    if (offset.x != 0 || offset.y != 0) local = local * Affine::Translate({offset.x, -offset.y});
     const Vec3 s = t.localScale();
     const float z = t.localEulerAngles().z;
     if (s.x != 1 || s.y != 1 || z != 0) {
       // The canvas has y down: a counter-clockwise turn in the world is a negative angle here.
-      local = parent * Affine::Translate(pivot) * Affine::Rotate(-z) * Affine::Scale({s.x, s.y}) *
+      local = local * Affine::Translate(pivot) * Affine::Rotate(-z) * Affine::Scale({s.x, s.y}) *
               Affine::Translate(pivot * -1.0f);
     }
     if (alpha > 0) {
@@ -45,6 +50,9 @@ struct UiPass {
           DrawImage(*image, *rect, local, alpha);
         else if (auto* label = dynamic_cast<const TextLabel*>(c.get()))
           DrawLabel(*label, rect, local, alpha);
+        else if (auto* trail = dynamic_cast<const TrailRenderer*>(c.get());
+                 trail && trail->onCanvas && rect)
+          DrawCanvasTrail(*trail, *rect, parent);
       }
     }
     for (const Transform* child : t.children()) Visit(child->gameObject(), local, alpha);
@@ -61,6 +69,15 @@ struct UiPass {
     Color c = image.color;
     c.a *= alpha;
     canvas.AddMesh(canvasToTarget * place, edge, indices, c);
+  }
+
+  // The trail's points are offsets from the rectangle's centre, y up (where the object's local
+  // positions put it), so it is drawn without the object's own offset.
+  void DrawCanvasTrail(const TrailRenderer& trail, const UIRect& rect, const Affine& parent) {
+    canvas.SetView(canvasToTarget * parent * Affine::Translate(rect.center) *
+                   Affine::Scale({1, -1}));
+    trail.Draw(canvas);
+    canvas.SetView(Affine{});
   }
 
   void DrawLabel(const TextLabel& label, const UIRect* rect, const Affine& place, float alpha) {
@@ -105,8 +122,15 @@ void DrawUi(Canvas& canvas) {
   UiPass pass{canvas, Affine{s, 0, 0, s, canvas.width() * 0.5f - kCanvasSize.x * 0.5f * s, 0},
               Camera::Main()};
   canvas.SetView(Affine{});
-  for (GameObject* obj : AllObjects())
-    if (!obj->transform().parent()) pass.Visit(*obj, Affine{}, 1);
+  std::vector<std::pair<int, GameObject*>> roots;
+  for (GameObject* obj : AllObjects()) {
+    if (obj->transform().parent()) continue;
+    const UICanvas* order = obj->GetComponent<UICanvas>();
+    roots.emplace_back(order ? order->sortingOrder : 0, obj);
+  }
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, obj] : roots) pass.Visit(*obj, Affine{}, 1);
   canvas.Flush();
 }
 

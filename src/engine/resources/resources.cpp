@@ -103,7 +103,7 @@ PrefabPtr LoadPrefab(const std::string& path) {
   return prefab;
 }
 
-std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folderIn) {
+std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folderIn, bool warnIfEmpty) {
   std::string folder = folderIn;
   while (!folder.empty() && folder.back() == '/') folder.pop_back();
   std::set<std::string> names;
@@ -116,7 +116,8 @@ std::vector<PrefabPtr> LoadAllPrefabs(const std::string& folderIn) {
   }
   for (const auto& [path, build] : Cache().code)
     if (ParentFolder(path) == folder) names.insert(LastPart(path));
-  if (names.empty()) log::Warning("no prefabs under \"" + folder + "\" (" + dir.string() + ")");
+  if (names.empty() && warnIfEmpty)
+    log::Warning("no prefabs under \"" + folder + "\" (" + dir.string() + ")");
 
   std::vector<std::string> sorted(names.begin(), names.end());
   std::sort(sorted.begin(), sorted.end(), NaturalLess);

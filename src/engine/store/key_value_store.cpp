@@ -122,10 +122,6 @@ MoveAsideResult MoveAside(const fs::path& file) {
   return {{}, "every name up to .broken-" + std::to_string(kMaxBrokenCopies) + " is taken"};
 }
 
-}  // namespace
-
-namespace {
-
 // How an attempt to open the file ended.
 enum class Status { Ok, Damaged, InUse, ReadOnly, Failed };
 
@@ -151,21 +147,19 @@ Status Classify(int rc) {
 // The store file, its side files or its folder when one of them is what stops the open:
 // SQLite's own message says only "unable to open database file".
 std::string FindAccessProblem(const fs::path& file) {
-  auto problemWith = [](const fs::path& p, int mode) -> std::string {
+  auto problemWith = [](const fs::path& p) -> std::string {
     std::error_code ec;
     const fs::file_status st = fs::status(p, ec);
     if (st.type() == fs::file_type::not_found) return {};
     if (ec) return p.string() + ": " + ec.message();
-    if (st.type() == fs::file_type::directory && mode != X_OK)
-      return p.string() + " is a folder, not a file";
-    if (st.type() != fs::file_type::directory && !fs::is_regular_file(st))
-      return p.string() + " is not a regular file";
-    if (access(p.c_str(), mode) != 0) return p.string() + ": " + std::strerror(errno);
+    if (fs::is_directory(st)) return p.string() + " is a folder, not a file";
+    if (!fs::is_regular_file(st)) return p.string() + " is not a regular file";
+    if (access(p.c_str(), R_OK | W_OK) != 0) return p.string() + ": " + std::strerror(errno);
     return {};
   };
-  if (auto why = problemWith(file, R_OK | W_OK); !why.empty()) return why;
+  if (auto why = problemWith(file); !why.empty()) return why;
   for (const char* side : kSideSuffixes)
-    if (auto why = problemWith(WithSuffix(file, side), R_OK | W_OK); !why.empty()) return why;
+    if (auto why = problemWith(WithSuffix(file, side)); !why.empty()) return why;
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
   if (access(dir.c_str(), W_OK | X_OK) != 0)
     return "its folder " + dir.string() + " cannot be written: " + std::strerror(errno);

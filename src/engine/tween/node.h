@@ -40,10 +40,10 @@ struct TweenEngine::Node {
   double elapsed = 0;  // top level: time played; inside a sequence: the last local time
   uint32_t parent = kNone;
 
-  // Life: the liveness token of the target or owner, watched, never held: a tween must not
-  // keep a destroyed object looking alive. Unset (owned false) for a sequence without owner.
-  std::weak_ptr<bool> alive;
-  bool owned = false;
+  // Life: the liveness token of the target or owner (null: a sequence without an owner).
+  // Held, so that reading it each frame costs no atomic operation; the pointers below are
+  // used only after Alive() has read it true.
+  std::shared_ptr<bool> alive;
   const Object* key = nullptr;     // the object the tween was made for
   const Object* object = nullptr;  // the object whose transform moves, if any
   Transform* transform = nullptr;

@@ -53,8 +53,7 @@ uint32_t TweenEngine::Allocate(Property property, Object* owner) {
   n.property = property;
   n.ease = property == Property::Sequence ? Ease::Linear : defaultEase_;
   if (owner) {
-    n.alive = owner->Token();
-    n.owned = true;
+    n.alive = owner->Token().lock();
     n.key = owner;
   }
   active_.push_back(slot);
@@ -96,11 +95,7 @@ TweenEngine::Node* TweenEngine::ResolveFresh(const TweenHandle& h, const char* w
   return n;
 }
 
-bool TweenEngine::Alive(const Node& n) const {
-  if (!n.owned) return true;
-  const std::shared_ptr<bool> token = n.alive.lock();
-  return token && *token;
-}
+bool TweenEngine::Alive(const Node& n) const { return !n.alive || *n.alive; }
 
 std::string TweenEngine::Describe(const Node& n) const {
   std::string kind = n.property == Property::Sequence ? "sequence" : "tween";
@@ -115,7 +110,7 @@ std::string TweenEngine::Describe(const Node& n) const {
 
 bool TweenEngine::Matches(const Node& n, const Object& target) const {
   // A dead target's address may have been reused by a new object: never match those.
-  return n.owned && Alive(n) && (n.key == &target || n.object == &target);
+  return n.alive && *n.alive && (n.key == &target || n.object == &target);
 }
 
 // --- the frame's pass ------------------------------------------------------------------------

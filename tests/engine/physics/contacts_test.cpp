@@ -147,6 +147,47 @@ INSTANTIATE_TEST_SUITE_P(AllWays, RemovalTest,
                                            Removal::DestroyObjectDeferred,
                                            Removal::SwitchSimulationOff));
 
+// Hears trigger exits only: a component with any one contact hook is a listener.
+class ExitListener : public Component {
+ public:
+  int exits = 0;
+  void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+TEST_F(ContactsTest, ComponentsAddedOrRemovedLaterHearWhatComesAfter) {
+  Ground();
+  GameObject& zone = CreateObject("Zone");
+  zone.transform().SetPosition({3, 2, 0});
+  auto& area = zone.AddComponent<BoxCollider>();
+  area.SetSize({1, 6});
+  area.SetTrigger(true);
+  GameObject& box = DynamicBox({0, 2});
+  auto& first = box.AddComponent<HookRecorder>();
+  Seconds(1.0f);
+  ASSERT_EQ(first.Count("collision-enter", "Ground"), 1) << "the box's listeners are known now";
+
+  auto& second = box.AddComponent<HookRecorder>();
+  auto& exitsOnly = zone.AddComponent<ExitListener>();
+  auto& rb = *box.GetComponent<Rigidbody>();
+  rb.SetPositionImmediate({0, 3});
+  Steps(2);
+  EXPECT_EQ(second.Count("collision-exit", "Ground"), 1) << "added after the enter";
+  Seconds(1.0f);
+  EXPECT_EQ(first.Count("collision-enter", "Ground"), 2);
+  EXPECT_EQ(second.Count("collision-enter", "Ground"), 1);
+
+  Destroy(first);
+  Steps(1);
+  rb.SetPositionImmediate({3, 2});  // into the area
+  Steps(2);
+  rb.SetPositionImmediate({0, 3});  // and out again
+  Seconds(1.0f);
+  EXPECT_EQ(second.Count("trigger-enter", "Zone"), 1);
+  EXPECT_EQ(second.Count("trigger-exit", "Zone"), 1);
+  EXPECT_EQ(exitsOnly.exits, 1);
+  EXPECT_EQ(second.Count("collision-enter", "Ground"), 2) << "the survivor still hears";
+}
+
 TEST_F(ContactsTest, DeactivatedGroundLetsTheBoxFallAndComesBack) {
   GameObject& ground = Ground();
   GameObject& box = DynamicBox({0, 1});

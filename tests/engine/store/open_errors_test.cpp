@@ -67,6 +67,8 @@ ChildReport OpenInChild(const fs::path& dir, const fs::path& file, bool unprivil
         if (lchown(e.path().c_str(), kNobody, kNobody) != 0) _exit(77);
       if (chown(dir.c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
         _exit(77);
+      // The folders above the test's own must let the user through, or nothing is tested.
+      if (access(dir.c_str(), X_OK) != 0) _exit(77);
     }
     auto kv = KeyValueStore::Open(file);
     std::string out = std::string(kv->isBacked() ? "1" : "0") +
@@ -169,7 +171,9 @@ TEST_P(BlockedSaveTest, IsLeftUntouchedAndNamedInAClearError) {
   const auto before = Snapshot(Dir());
 
   const ChildReport r = OpenInChild(Dir(), File(), c.unprivileged);
-  if (!r.ran) GTEST_SKIP() << "could not run the store as an unprivileged user";
+  if (!r.ran)
+    GTEST_SKIP() << "running as root, and could not run the store as the unprivileged user "
+                    "that permission bits stop";
   EXPECT_FALSE(r.backed);
   EXPECT_TRUE(r.writeFailed) << "the game runs without saving";
   EXPECT_NE(r.openError.find(File().string()), std::string::npos) << r.openError;

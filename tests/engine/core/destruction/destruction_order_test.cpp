@@ -54,6 +54,28 @@ class Witness : public Component {
 
 class Missing : public Component {};
 
+/// Destroys a helper object of its own when it is freed.
+class HelperOwner : public Component {
+ public:
+  ~HelperOwner() override {
+    if (GameObject* h = helper.get()) DestroyImmediate(*h);
+  }
+  Ref<GameObject> helper;
+};
+
+/// Waits a frame, destroys its own object at once from inside its sequence, and waits again.
+class SelfDestructor : public Component {
+ public:
+  void Start() override { StartSequence(Run()); }
+  Sequence Run() {
+    co_await NextFrame();
+    GameObject& self = gameObject();
+    DestroyImmediate(self);
+    co_await NextFrame();
+    ADD_FAILURE() << "a sequence went on after its owner was destroyed";
+  }
+};
+
 /// What a case has to work with.
 class Stage {
  public:
@@ -158,6 +180,39 @@ const std::vector<Order>& Orders() {
        },
        {"Bystander"},
        {"P", "C", "G"}},
+      {"OnDestroyDestroysItsParentAtOnce",
+       [](Stage& s) {
+         GameObject& p = s.Make("P");
+         GameObject& c = s.Make("C", &p);
+         s.Make("Sibling", &p);
+         s.Make("Bystander");
+         Stage::W(c).onDestroy = [](Witness& w) {
+           DestroyImmediate(w.transform().parent()->gameObject());
+         };
+         DestroyImmediate(c);
+       },
+       {"Bystander"},
+       {"P", "C", "Sibling"}},
+      {"SequenceDestroysItsOwnObjectAtOnce",
+       [](Stage& s) {
+         GameObject& x = s.Make("X");
+         x.AddComponent<SelfDestructor>();
+         s.Make("Child", &x);
+         s.Frames(3);
+       },
+       {},
+       {"X", "Child"}},
+      {"DestructorDestroysAHelperAtOnce",
+       [](Stage& s) {
+         GameObject& x = s.Make("X");
+         s.Make("Child", &x);
+         s.Make("Bystander");
+         x.AddComponent<HelperOwner>().helper = &s.Make("Helper");
+         s.Make("Later");
+         DestroyImmediate(x);
+       },
+       {"Bystander", "Later"},
+       {"X", "Child", "Helper"}},
       {"OnDestroyMovesAChildToASurvivor",
        [](Stage& s) {
          GameObject& kept = s.Make("Kept");

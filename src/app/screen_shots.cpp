@@ -1,0 +1,57 @@
+#include "app/screen_shots.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/game_setup.h"
+#include "drawing/draw_utils.h"
+#include "engine/device/desktop_device.h"
+#include "platform/render.h"
+#include "startup/loading_scene.h"
+#include "startup/loading_view.h"
+
+namespace qm::app {
+
+bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path& dataDir,
+                         const std::filesystem::path& out, int width, int height) {
+  std::filesystem::path tempDir;
+  RuntimeOptions options;
+  options.dataDir = dataDir;
+  if (options.dataDir.empty()) {
+    tempDir =
+        std::filesystem::temp_directory_path() / ("quillmarsh-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(tempDir);
+    options.dataDir = tempDir;
+  }
+  bool ok = false;
+  {
+    auto runtime = CreateGameRuntime(options);
+    if (screen == "loading") {
+      // The fake progress alone, stopped with the bar half full.
+      RegisterScene("LoadingShot", [] { BuildLoadingScene(false); });
+      LoadScene("LoadingShot");
+      runtime->Frame();
+      if (LoadingView* view = LoadingView::Instance()) view->SetPercent(0.5f);
+    } else {
+      LoadScene("Loading");
+      for (int i = 0; i < 600; ++i) {
+        runtime->Frame();
+        auto* draw = FindFirstActive<DrawUtils>();
+        LoadingView* view = LoadingView::Instance();
+        if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) break;
+      }
+      if (device::DesktopDevice* desktop = device::Desktop()) desktop->SetNetworkReachable(false);
+      runtime->Frame();
+    }
+    ok = RenderToPng(out, width, height);
+  }
+  if (!tempDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+  }
+  if (!ok) std::cerr << "quillmarsh shot: could not write " << out.string() << "\n";
+  return ok;
+}
+
+}  // namespace qm::app

@@ -1,0 +1,258 @@
+// The game in a real window (needs a display: scripts/test.sh starts Xvfb when there is
+// none). Plays level 1 from pointer events pushed through SDL's queue, compares the picture
+// read back from the renderer with the off-screen render of the same moment, and checks the
+// letterbox, focus notices, the frame clamp and the vibration shake.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game_window.h"
+#include "drawing/draw_utils.h"
+#include "engine/render/scene_draw.h"
+#include "engine/render/stage.h"
+#include "platform/device.h"
+#include "platform/time.h"
+#include "startup/loading_view.h"
+#include "support/runtime_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+#define REQUIRE_DISPLAY()                                               \
+  if (!HaveDisplay())                                                   \
+  FAIL() << "no display: run the suite through scripts/test.sh, which " \
+            "starts Xvfb when there is none"
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+RunResult RunBinary(const fs::path& dir, const std::vector<std::string>& args) {
+  const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QM_BINARY, argv.data());
+    _exit(127);
+  }
+  RunResult r;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    r.status = WEXITSTATUS(status);
+  r.out = Slurp(outFile);
+  r.err = Slurp(errFile);
+  return r;
+}
+
+struct PlayCase {
+  const char* name;
+  std::vector<std::string> extra;
+};
+
+class WindowPlay : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(WindowPlay, LevelOneIsWonFromPointerEventsAndTheNextLevelIsStored) {
+  REQUIRE_DISPLAY();
+  test::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  std::vector<std::string> args{"--data-dir",
+                                data,
+                                "timedemo",
+                                "--level",
+                                "1",
+                                "--stroke",
+                                std::string(QM_SOURCE_DIR) + "/assets/solutions/00.json",
+                                "--width",
+                                "360",
+                                "--height",
+                                "640"};
+  args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
+  const RunResult r = RunBinary(dir.path(), args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["outcome"], "win") << r.out;
+  EXPECT_EQ(j["stored_level"], 2) << r.out;
+  EXPECT_GT(j["frames"].get<int>(), 60);
+  // What the store holds after the process has gone.
+  const RunResult stored =
+      RunBinary(dir.path(), {"--data-dir", data, "prefs", "get", "current_Level"});
+  EXPECT_EQ(stored.out, "2\n") << stored.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, WindowPlay,
+                         ::testing::Values(PlayCase{"Mouse", {}}, PlayCase{"Finger", {"--touch"}},
+                                           PlayCase{"SoftwareRenderer", {"--software"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window of the game in this process, with a private data folder.
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void Open(int width, int height) {
+    app::WindowOptions options;
+    options.dataDir = data_.path();
+    options.width = width;
+    options.height = height;
+    std::string error;
+    window_ = app::GameWindow::Open(options, error);
+    ASSERT_NE(window_, nullptr) << error;
+    window_->Start();
+  }
+  void TearDown() override { window_.reset(); }
+  // Runs frames until the level allows drawing and the loading view has gone.
+  void RunToLevel() {
+    for (int i = 0; i < 600; ++i) {
+      window_->RunFrame();
+      auto* draw = FindFirstActive<DrawUtils>();
+      LoadingView* view = LoadingView::Instance();
+      if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) return;
+    }
+    FAIL() << "the level never allowed drawing";
+  }
+  struct Diff {
+    double meanAbs = 0;   // mean channel difference, 0-255
+    double farShare = 0;  // share of pixels with a channel off by more than 64
+  };
+  static Diff Compare(SDL_Surface* a, SDL_Surface* b) {
+    Diff d;
+    const int w = std::min(a->w, b->w), h = std::min(a->h, b->h);
+    long long sum = 0, far = 0;
+    for (int y = 0; y < h; ++y) {
+      auto* ra =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+      auto* rb =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+      for (int x = 0; x < w; ++x) {
+        int worst = 0;
+        for (int shift : {0, 8, 16}) {
+          const int ca = (ra[x] >> shift) & 0xFF, cb = (rb[x] >> shift) & 0xFF;
+          sum += std::abs(ca - cb);
+          worst = std::max(worst, std::abs(ca - cb));
+        }
+        far += worst > 64;
+      }
+    }
+    d.meanAbs = static_cast<double>(sum) / (3.0 * w * h);
+    d.farShare = static_cast<double>(far) / (static_cast<double>(w) * h);
+    return d;
+  }
+  test::TempDir data_;
+  std::unique_ptr<app::GameWindow> window_;
+};
+
+TEST_F(GameWindowTest, PictureReadBackMatchesTheOffscreenRenderOfTheSameMoment) {
+  REQUIRE_DISPLAY();
+  Open(360, 640);
+  RunToLevel();
+  SDL_Surface* shown = window_->RunFrameAndReadBack();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->w, 360);
+  EXPECT_EQ(shown->h, 640);
+  // Nothing has run since that frame: the off-screen render sees the same moment.
+  SDL_Surface* offscreen = render::RenderToSurface(shown->w, shown->h, 2);
+  ASSERT_NE(offscreen, nullptr);
+  const Diff d = Compare(shown, offscreen);
+  // Edges differ (the window draws without supersampling); the content must not.
+  EXPECT_LT(d.meanAbs, 6.0);
+  EXPECT_LT(d.farShare, 0.03);
+  // And a level picture is not a blank one: the sky is not the ground.
+  SDL_Surface* black = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_XRGB8888);
+  ASSERT_NE(black, nullptr);
+  SDL_FillRect(black, nullptr, 0);
+  EXPECT_GT(Compare(shown, black).meanAbs, 40.0);
+  SDL_FreeSurface(black);
+  SDL_FreeSurface(shown);
+  SDL_FreeSurface(offscreen);
+}
+
+TEST_F(GameWindowTest, TinyWideAndHugeWindowsStayLetterboxedPortrait) {
+  REQUIRE_DISPLAY();
+  Open(120, 120);
+  for (auto [w, h] : {std::pair{120, 120}, std::pair{900, 300}, std::pair{2400, 3000}}) {
+    SDL_SetWindowSize(window_->window(), w, h);
+    for (int i = 0; i < 3; ++i) window_->RunFrame();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(window_->renderer(), &outW, &outH);
+    SDL_Surface* shown = window_->RunFrameAndReadBack();
+    ASSERT_NE(shown, nullptr) << w << " x " << h;
+    // The picture keeps 9:16 and fits the window, centred.
+    EXPECT_NEAR(static_cast<double>(shown->w) / shown->h, 9.0 / 16.0, 0.03) << w << " x " << h;
+    EXPECT_LE(shown->w, outW);
+    EXPECT_LE(shown->h, outH);
+    EXPECT_TRUE(shown->w == outW || shown->h == outH) << "the picture should touch two sides";
+    SDL_FreeSurface(shown);
+  }
+}
+
+TEST_F(GameWindowTest, FocusChangesReachTheListeners) {
+  REQUIRE_DISPLAY();
+  Open(180, 320);
+  // The display's own focus events (with or without a window manager) come first.
+  for (int i = 0; i < 10; ++i) window_->RunFrame();
+  std::vector<bool> heard;
+  device::AddFocusListener([&heard](bool focus) { heard.push_back(focus); });
+  // Whatever the focus is now, the last two notices are a loss and a gain.
+  for (Uint8 event :
+       {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(window_->window());
+    SDL_PushEvent(&e);
+    window_->RunFrame();
+  }
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_FALSE(heard[heard.size() - 2]);
+  EXPECT_TRUE(heard.back());
+}
+
+TEST_F(GameWindowTest, AStalledFrameIsClampedAndAVibrationShakesTheViewBriefly) {
+  REQUIRE_DISPLAY();
+  Open(180, 320);
+  window_->RunFrame();
+  // A stall (a window drag, a debugger) must not fast-forward the game.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  window_->RunFrame();
+  EXPECT_LE(time::UnscaledDeltaTime(), app::GameWindow::kMaxFrameSeconds + 1e-6);
+  EXPECT_GE(time::UnscaledDeltaTime(), app::GameWindow::kMaxFrameSeconds - 1e-6);
+
+  EXPECT_EQ(window_->renderStage().ShakeOffset(), Vec2{});
+  device::Vibrate(100);
+  const double from = time::RealNow();
+  window_->RunFrame();
+  bool moved = false;
+  while (time::RealNow() - from < 0.09) {
+    moved = moved || window_->renderStage().ShakeOffset() != Vec2{};
+    window_->RunFrame();
+  }
+  EXPECT_TRUE(moved);
+  while (time::RealNow() - from < 0.12) window_->RunFrame();
+  EXPECT_EQ(window_->renderStage().ShakeOffset(), Vec2{});
+}
+
+}  // namespace
+}  // namespace qm
