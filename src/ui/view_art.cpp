@@ -78,21 +78,21 @@ GameObject& Balance(GameObject& parent, Vec2 center, Ref<TextLabel>& label) {
 
 void BuildWinView(GameObject& root) {
   auto& view = root.AddComponent<WinView>();
-  GameObject& panel = Skeleton(root, view, {540, 1000}, {920, 1180});
+  GameObject& panel = Skeleton(root, view, {540, 1010}, {920, 1200});
   // The spinning light behind the reward.
-  GameObject& light = Element(panel, "Light", {540, 720}, {620, 620});
+  GameObject& light = Element(panel, "Light", {540, 640}, {620, 620});
   for (int k = 0; k < 8; ++k) {
-    Image& ray = Panel(light, "Ray", {540, 720}, {70, 640}, {1.0f, 0.88f, 0.40f, 0.35f}, 35);
+    Image& ray = Panel(light, "Ray", {540, 640}, {70, 640}, {1.0f, 0.88f, 0.40f, 0.35f}, 35);
     ray.transform().SetLocalEulerAngles({0, 0, 22.5f * static_cast<float>(k)});
   }
   view._light = &light;
   Ribbon(panel, {540, 440}, 700, "Level Complete!", {1.0f, 0.74f, 0.22f, 1});
   // The reward: a big coin and the amount.
-  ui::CoinIcon(panel, "RewardCoin", {430, 720}, 150);
-  view._startCoin = &Element(panel, "StartCoin", {430, 720}, {10, 10});
-  view._lbReward = &Label(Element(panel, "LbReward", {610, 720}, {260, 150}), "10", 120, kInk);
+  ui::CoinIcon(panel, "RewardCoin", {430, 640}, 150);
+  view._startCoin = &Element(panel, "StartCoin", {430, 640}, {10, 10});
+  view._lbReward = &Label(Element(panel, "LbReward", {610, 640}, {260, 150}), "10", 120, kInk);
   // The scale of bands and the needle, pivoting at its foot.
-  const Vec2 pivot{540, 1180};
+  const Vec2 pivot{540, 1230};
   struct Band {
     float from, to;
     Color color;
@@ -103,7 +103,7 @@ void BuildWinView(GameObject& root) {
                         {15.5f, 22.235f, {1.0f, 0.58f, 0.20f, 1}, "x3"},
                         {22.235f, 27, {0.94f, 0.32f, 0.32f, 1}, "x2"}};
   GameObject& scale = Element(panel, "Scale", pivot, {10, 10});
-  constexpr float kRadius = 260;
+  constexpr float kRadius = 330;
   for (const Band& b : bands) {
     for (int side : {-1, 1}) {
       if (b.from == 0 && side < 0) continue;
@@ -113,33 +113,33 @@ void BuildWinView(GameObject& root) {
         const float deg = static_cast<float>(side) * a;
         const float rad = deg * 3.14159265f / 180;
         const Vec2 at = pivot + Vec2{-std::sin(rad) * kRadius, -std::cos(rad) * kRadius};
-        Image& tile = Panel(scale, "Tile", at, {16, 64}, b.color, 4);
+        Image& tile = Panel(scale, "Tile", at, {20, 70}, b.color, 4);
         tile.transform().SetLocalEulerAngles({0, 0, deg});
       }
       const float mid = static_cast<float>(side) * (b.from == 0 ? 0 : (b.from + b.to) / 2);
       const float rad = mid * 3.14159265f / 180;
       const Vec2 at =
-          pivot + Vec2{-std::sin(rad) * (kRadius + 70), -std::cos(rad) * (kRadius + 70)};
-      Label(Element(scale, "Band", at, {100, 60}), b.text, 44, kInk);
+          pivot + Vec2{-std::sin(rad) * (kRadius + 75), -std::cos(rad) * (kRadius + 75)};
+      Label(Element(scale, "Band", at, {80, 50}), b.text, 32, kInk);
     }
   }
   GameObject& rotor = Element(panel, "Rotor", pivot, {40, 40});
-  Panel(rotor, "NeedleShadow", pivot + Vec2{4, -118}, {22, 250}, ui::kShadow, 11);
-  Panel(rotor, "Needle", pivot + Vec2{0, -122}, {22, 250}, kInk, 11);
-  Panel(rotor, "Tip", pivot + Vec2{0, -236}, {12, 30}, {0.94f, 0.32f, 0.32f, 1}, 6);
+  Panel(rotor, "NeedleShadow", pivot + Vec2{4, -150}, {22, 310}, ui::kShadow, 11);
+  Panel(rotor, "Needle", pivot + Vec2{0, -154}, {22, 310}, kInk, 11);
+  Panel(rotor, "Tip", pivot + Vec2{0, -296}, {12, 30}, {0.94f, 0.32f, 0.32f, 1}, 6);
   Panel(rotor, "Hub", pivot, {60, 60}, kInk, 30);
   Panel(rotor, "HubDot", pivot, {24, 24}, {1, 1, 1, 1}, 12);
   view._rotor = &rotor;
   // Claim with the advert: the multiplied amount on the button.
-  Button& ads = PillButton(panel, "BtnAds", {540, 1310}, {600, 160}, "", 10, kGreen, {1, 1, 1, 1});
-  Label(Element(ads.gameObject(), "Play", {330, 1307}, {90, 90}), "\u25B6", 60);
-  Label(Element(ads.gameObject(), "Claim", {470, 1307}, {200, 120}), "Claim", 58);
-  ui::CoinIcon(ads.gameObject(), "Coin", {620, 1307}, 70);
+  Button& ads = PillButton(panel, "BtnAds", {540, 1370}, {600, 160}, "", 10, kGreen, {1, 1, 1, 1});
+  Label(Element(ads.gameObject(), "Play", {330, 1367}, {90, 90}), "\u25B6", 60);
+  Label(Element(ads.gameObject(), "Claim", {470, 1367}, {200, 120}), "Claim", 58);
+  ui::CoinIcon(ads.gameObject(), "Coin", {620, 1367}, 70);
   view._lbRewardMultiply =
-      &Label(Element(ads.gameObject(), "LbRewardMultiply", {730, 1307}, {150, 120}), "20", 62);
+      &Label(Element(ads.gameObject(), "LbRewardMultiply", {730, 1367}, {150, 120}), "20", 62);
   ads.AddListener([&view] { view.OnClickAds(); });
   view._btnAds = &ads.gameObject();
-  Button& no = PillButton(panel, "BtnNothanks", {540, 1480}, {360, 100}, "No thanks", 44,
+  Button& no = PillButton(panel, "BtnNothanks", {540, 1520}, {360, 100}, "No thanks", 44,
                           {1, 1, 1, 1}, kGrey);
   no.AddListener([&view] { view.OnClickNoThanks(); });
   view._btnNothanks = &no.gameObject();
@@ -151,7 +151,7 @@ void BuildWinView(GameObject& root) {
 
 void BuildSettingView(GameObject& root) {
   auto& view = root.AddComponent<SettingView>();
-  GameObject& panel = Skeleton(root, view, {540, 960}, {820, 900});
+  GameObject& panel = Skeleton(root, view, {540, 900}, {820, 780});
   Ribbon(panel, {540, 560}, 600, "Settings", {0.52f, 0.50f, 0.92f, 1});
   CloseButton(panel, {890, 550}).AddListener([&view] { view.OnClickClose(); });
   struct Row {
@@ -159,7 +159,7 @@ void BuildSettingView(GameObject& root) {
     float y;
     bool sound;
   };
-  for (const Row& row : {Row{"Sound", 780, true}, Row{"Vibration", 960, false}}) {
+  for (const Row& row : {Row{"Sound", 740, true}, Row{"Vibration", 910, false}}) {
     Label(Element(panel, std::string("Lb") + row.name, {400, row.y}, {360, 120}), row.name, 60,
           kInk);
     const Color face{0.40f, 0.62f, 0.95f, 1};
@@ -178,9 +178,9 @@ void BuildSettingView(GameObject& root) {
       b.AddListener([&view] { view.OnClickVibrate(); });
   }
   // The level jump for testers: type a level number and press enter.
-  Label(Element(panel, "LbLevel", {400, 1140}, {360, 100}), "Go to level", 44, kGrey);
-  GameObject& field = Element(panel, "InputLevel", {740, 1140}, {220, 96});
-  Panel(field, "Back", {740, 1140}, {220, 96}, {0.90f, 0.90f, 0.94f, 1}, 20);
+  Label(Element(panel, "LbLevel", {400, 1090}, {360, 100}), "Go to level", 44, kGrey);
+  GameObject& field = Element(panel, "InputLevel", {740, 1090}, {220, 96});
+  Panel(field, "Back", {740, 1090}, {220, 96}, {0.90f, 0.90f, 0.94f, 1}, 20);
   auto& input = field.AddComponent<InputField>();
   auto& debug = field.AddComponent<Test>();
   debug.input = &input;
@@ -282,7 +282,7 @@ void BuildShopView(GameObject& root) {
   Button& ads = PillButton(panel, "BtnAds", {750, 1630}, {400, 150}, "", 10, kOrange, {1, 1, 1, 1});
   Label(Element(ads.gameObject(), "Play", {610, 1627}, {80, 80}), "\u25B6", 50);
   ui::CoinIcon(ads.gameObject(), "Coin", {700, 1627}, 60);
-  Label(Element(ads.gameObject(), "Text", {800, 1627}, {140, 80}), "+100", 50);
+  Label(Element(ads.gameObject(), "Text", {810, 1627}, {220, 80}), "+100", 50);
   ads.AddListener([&view] { view.OnClickRewardAds(); });
   view._btnAds = &ads.gameObject();
   view._coinParent = &Element(root, "CoinParent", {540, 960}, {1080, 1920});
