@@ -10,7 +10,7 @@ bottom as the map does, left to right. See tools/mapkit.py for the building bloc
 
 import sys
 
-from mapkit import Map, arc, line
+from mapkit import Course, Map, arc, line, mirror_course
 
 MAPS = {}
 
@@ -569,11 +569,11 @@ def hold_both_down():
 @map_("45")
 def first_cannon():
     m = Map("45", "First Cannon", "a cannon behind the car fires as the cars start: stand the line up between them as a shield", "M4")
-    m.start(-4.6, 0)
-    m.road([(4.6, 0), (4.6, -5), (6.5, -5), (6.5, 0)])
-    m.cannon("cannon", -6.6, 0.5, -90, auto=True)
+    m.start(-3.9, 0)
+    m.road([])
+    m.cannon("cannon", -6.45, 0.5, -90, auto=True)
     m.flag(3.0, 0)
-    m.solution(line((-6.1, 0.1), (-5.8, 1.4), (-5.5, 0.1)))
+    m.solution(line((-5.35, 0.1), (-5.05, 1.4), (-4.75, 0.1)))
     return m
 
 
@@ -589,8 +589,184 @@ def bridge_under_fire():
     m.solution(line((-1.2, 5.0), (2.4, 5.0)))
     return m
 
+# ---- courses: rows of obstacles beaten by one stroke ------------------------------------
+#
+# Each entry below was picked by playing candidate layouts headless: the combined stroke
+# wins, its eight 0.2 m neighbours mostly win too, and lazy strokes almost never do.
+
+PART_NAMES = {"gap": "Gap", "gap_up": "Gap Up", "gap_down": "Gap Down", "step": "Step", "wall": "Wall",
+              "saw_notch": "Saw", "person_pit": "Person", "drop": "Cliff", "switch_lift": "Switch"}
+PART_MECHANICS = {"gap": "M1", "gap_up": "M1 M2", "gap_down": "M1", "step": "M2", "wall": "M2",
+                  "saw_notch": "M4", "person_pit": "M1", "drop": "M3", "switch_lift": "M5"}
+
+
+def _part_idea(part):
+    kind, args = part[0], part[1:]
+    return {
+        "gap": lambda: "a %.1f m gap" % args[0],
+        "gap_up": lambda: "a gap up to a bank %.1f m higher" % args[1],
+        "gap_down": lambda: "a gap down to a bank %.1f m lower" % args[1],
+        "step": lambda: "a %.2f m step" % args[0],
+        "wall": lambda: "a tall wall",
+        "saw_notch": lambda: "a saw in the road",
+        "person_pit": lambda: "the person in a pit",
+        "drop": lambda: "a %.1f m cliff that flips a car driving off it" % args[0],
+        "switch_lift": lambda: ("a switch the stroke's end must hold down until the car is over the elevator pit beyond"
+                                if args and args[0] else "a switch the car presses itself, raising the elevator beyond"),
+    }[kind]()
+
+
+def _lay(course, parts, lead, between_flag=False, spacing=1.0):
+    course.flat(lead)
+    for i, part in enumerate(parts):
+        if i > 0:
+            course.flat(spacing)
+        getattr(course, part[0])(*part[1:])
+        if between_flag and i == 0:
+            course.flat(0.9).flag(0.0)
+            course.flat(0.9)
+
+
+def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=0.0, spacing=1.0):
+    names = [PART_NAMES[p[0]] for p in parts]
+    mech = []
+    for p in parts:
+        mech += PART_MECHANICS[p[0]].split()
+    if green:
+        title = " ".join(names) + " / " + " ".join(PART_NAMES[p[0]] for p in green)
+        idea = ("the red car meets %s, the green car %s: one stroke serves both cars"
+                % (", then ".join(_part_idea(p) for p in parts), ", then ".join(_part_idea(p) for p in green)))
+        for p in green:
+            mech += PART_MECHANICS[p[0]].split()
+        mech.append("M6")
+    else:
+        title = ", ".join(names)
+        idea = "one stroke beats " + ", then ".join(_part_idea(p) for p in parts)
+        if two_flags:
+            idea += "; a flag after the first, two flags to pass"
+            mech.append("M8")
+    mechanics = " ".join(sorted(set(mech), key=lambda k: int(k[1:])))
+    m = Map(number, title, idea, mechanics, require=2 if (two_flags or green) else 1)
+    m.start(-6.2, start_h)
+    c = Course(m, h=start_h)
+    _lay(c, parts, 0.9 if green else 1.8, two_flags, spacing)
+    if green is None:
+        c.flat(1.2)
+        c.flag(0.0)
+        c.flat(2.0)
+        return c.finish()
+    c.flat(1.0)
+    c.flag(0.0)
+
+    def green_side(g):
+        _lay(g, green, 0.9)
+        g.flat(1.0)
+        g.m.flag(g.x, g.h, green=True)
+
+    profile, stroke = mirror_course(m, green_side, h=green_h)
+    m.green_car(6.2, green_h)
+    m.road(c.profile + profile)
+    m.solution(line(*(c.stroke + stroke)))
+    return m
+
+
+COURSES = {}
+COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
+COURSES["42"] = dict(parts=[('gap', 1.7), ('step', 1.35)])
+COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
+COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
+COURSES["47"] = dict(parts=[('person_pit', 3.2), ('gap', 1.9)])
+COURSES["48"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
+COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
+COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
+COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
+COURSES["52"] = dict(parts=[('step', 1.39), ('gap', 2.3)])
+COURSES["53"] = dict(parts=[('drop', 2.6), ('gap', 1.6)], start_h=2.8, spacing=0.6)
+COURSES["54"] = dict(parts=[('gap_down', 2.1, 1.1), ('step', 1.32)], start_h=1.6)
+COURSES["55"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
+COURSES["56"] = dict(parts=[('gap_up', 1.5, 0.7), ('step', 1.41)])
+COURSES["57"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.7, 0.6)])
+COURSES["58"] = dict(parts=[('drop', 2.5), ('gap', 1.8)], start_h=2.8)
+COURSES["59"] = dict(parts=[('drop', 2.4), ('gap_up', 1.9, 1.2)], start_h=2.8, spacing=0.6)
+COURSES["60"] = dict(parts=[('gap', 1.5), ('gap', 1.4)], two_flags=True, spacing=0.6)
+COURSES["61"] = dict(parts=[('person_pit', 3.2)], green=[('gap', 1.4)])
+COURSES["62"] = dict(parts=[('gap', 1.4), ('gap', 1.5)], two_flags=True, spacing=0.6)
+COURSES["63"] = dict(parts=[('step', 1.31), ('gap', 1.5)], two_flags=True)
+COURSES["64"] = dict(parts=[('gap', 1.7), ('gap', 1.5)], two_flags=True, spacing=0.6)
+COURSES["65"] = dict(parts=[('gap_down', 2.3, 0.8)], start_h=1.6, green=[('gap', 1.6)])
+COURSES["66"] = dict(parts=[('gap', 1.8), ('gap_up', 1.4, 1.1)], two_flags=True)
+COURSES["67"] = dict(parts=[('gap_up', 1.7, 1.0), ('gap', 1.3)], two_flags=True, spacing=0.6)
+COURSES["68"] = dict(parts=[('gap', 1.2), ('gap_up', 1.8, 1.2)], two_flags=True, spacing=0.6)
+COURSES["69"] = dict(parts=[('gap', 1.7)], green=[('person_pit', 3.2)])
+COURSES["70"] = dict(parts=[('person_pit', 3.3), ('gap', 1.6)], two_flags=True)
+COURSES["71"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
+COURSES["72"] = dict(parts=[('gap', 1.4)], green=[('gap', 1.5)])
+COURSES["73"] = dict(parts=[('gap', 1.3)], green=[('gap_down', 2.9, 1.0)], green_h=1.6)
+COURSES["74"] = dict(parts=[('gap', 1.7)], green=[('gap', 1.5)])
+COURSES["75"] = dict(parts=[('gap_down', 2.0, 1.2)], start_h=1.6, green=[('gap', 1.7)])
+COURSES["76"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
+COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
+COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
+COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
+COURSES["80"] = dict(parts=[('gap', 1.9), ('switch_lift', True)])
+COURSES["81"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
+COURSES["82"] = dict(parts=[('gap_down', 2.8, 1.4), ('switch_lift', True)], start_h=1.6)
+COURSES["83"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
+COURSES["84"] = dict(parts=[('gap', 1.2), ('gap_up', 1.3, 1.0), ('gap', 1.3)], spacing=0.6)
+COURSES["85"] = dict(parts=[('gap', 1.4), ('step', 1.33)], spacing=0.6)
+COURSES["86"] = dict(parts=[('gap_down', 2.6, 1.5), ('gap', 1.2), ('gap', 1.4)], start_h=1.6)
+COURSES["87"] = dict(parts=[('drop', 2.4), ('gap_up', 1.8, 0.8)], start_h=2.8, spacing=0.6)
+COURSES["88"] = dict(parts=[('drop', 2.4), ('gap', 1.5)], start_h=2.8, spacing=0.6)
+COURSES["89"] = dict(parts=[('gap', 1.4), ('gap_up', 1.7, 0.8), ('gap_up', 1.8, 0.7)])
+COURSES["90"] = dict(parts=[('gap', 1.3), ('gap', 1.5), ('gap', 1.6)])
+COURSES["91"] = dict(parts=[('gap_down', 2.7, 0.9), ('gap', 1.3), ('gap_up', 1.5, 0.6)], start_h=1.6)
+COURSES["92"] = dict(parts=[('gap', 1.9), ('gap_up', 1.6, 0.9), ('gap', 1.4)])
+COURSES["93"] = dict(parts=[('gap', 1.3), ('gap', 1.2), ('gap', 1.5)], two_flags=True)
+COURSES["94"] = dict(parts=[('gap_down', 2.1, 1.2), ('gap_down', 2.1, 1.1), ('gap', 1.5)], start_h=1.6)
+COURSES["95"] = dict(parts=[('gap_up', 1.8, 0.6), ('gap_up', 1.5, 0.9), ('gap_up', 1.9, 0.9)])
+COURSES["96"] = dict(parts=[('person_pit', 3.3), ('gap', 1.5), ('gap', 1.2)])
+COURSES["97"] = dict(parts=[('gap_up', 1.3, 0.7), ('gap', 1.6), ('gap_up', 1.6, 0.8)])
+COURSES["98"] = dict(parts=[('gap_down', 2.1, 1.3), ('gap_up', 2.0, 0.7), ('gap', 1.6)], start_h=1.6)
+COURSES["99"] = dict(parts=[('gap', 1.3), ('person_pit', 3.4), ('gap_up', 1.4, 1.2)])
+COURSES["100"] = dict(parts=[('gap_up', 1.9, 0.7), ('switch_lift', True)], spacing=0.6)
+COURSES["101"] = dict(parts=[('gap', 1.5), ('gap', 1.5), ('gap_up', 2.0, 1.2)], spacing=0.6)
+COURSES["102"] = dict(parts=[('gap_down', 2.3, 0.9), ('gap_up', 1.5, 0.7)], start_h=1.6, spacing=0.6)
+COURSES["103"] = dict(parts=[('gap_up', 1.7, 0.7), ('gap_up', 1.9, 0.7), ('gap', 1.4)], spacing=0.6)
+COURSES["104"] = dict(parts=[('gap_down', 2.1, 1.3), ('gap_up', 1.7, 0.7), ('gap', 1.2)], start_h=1.6, spacing=0.6)
+COURSES["105"] = dict(parts=[('person_pit', 3.1), ('gap_up', 1.4, 1.0), ('gap', 1.5)])
+COURSES["106"] = dict(parts=[('gap', 1.5), ('gap_up', 1.8, 0.8), ('gap', 1.6)], spacing=0.6)
+COURSES["107"] = dict(parts=[('person_pit', 3.7), ('gap', 1.4), ('gap', 1.6)], spacing=0.6)
+COURSES["108"] = dict(parts=[('gap_down', 3.0, 1.0), ('gap', 1.7), ('gap', 1.4)], start_h=1.6, spacing=0.6)
+COURSES["109"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 1.0), ('gap_up', 1.3, 0.7)], two_flags=True)
+COURSES["110"] = dict(parts=[('gap', 1.7), ('gap_up', 1.4, 0.9)], two_flags=True, spacing=0.6)
+COURSES["111"] = dict(parts=[('gap', 1.2), ('person_pit', 3.7), ('gap', 1.6)], spacing=0.6)
+COURSES["112"] = dict(parts=[('drop', 2.5), ('gap', 1.7)], start_h=2.8, spacing=0.6)
+COURSES["113"] = dict(parts=[('gap', 1.6), ('gap', 1.3), ('person_pit', 3.1)])
+COURSES["114"] = dict(parts=[('gap', 1.9), ('gap', 1.5), ('gap', 2.3)], spacing=0.6)
+COURSES["115"] = dict(parts=[('gap_down', 2.1, 1.3), ('step', 1.38)], start_h=1.6, spacing=0.6)
+COURSES["116"] = dict(parts=[('gap', 1.3), ('gap_up', 1.6, 0.9)], two_flags=True, spacing=0.6)
+COURSES["117"] = dict(parts=[('gap_up', 2.0, 0.6), ('gap_up', 2.0, 0.7), ('gap_up', 1.6, 0.7)], spacing=0.6)
+COURSES["118"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.3, 0.8), ('gap', 1.3)], spacing=0.6)
+COURSES["119"] = dict(parts=[('gap_up', 1.8, 0.7), ('step', 1.44)], spacing=0.6)
+COURSES["120"] = dict(parts=[('drop', 2.4), ('gap_up', 1.4, 0.8)], start_h=2.8, spacing=0.6)
+COURSES["121"] = dict(parts=[('gap', 1.3), ('gap', 1.4), ('gap_up', 1.4, 1.0)], two_flags=True)
+COURSES["122"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 0.6), ('gap', 1.3)], two_flags=True)
+COURSES["123"] = dict(parts=[('gap_up', 1.4, 0.7), ('gap', 1.5), ('gap_up', 1.4, 1.0)], spacing=0.6)
+COURSES["124"] = dict(parts=[('gap', 1.3), ('gap_up', 1.7, 0.9), ('gap_up', 1.9, 0.9)], spacing=0.6)
+COURSES["125"] = dict(parts=[('gap_up', 1.2, 0.7), ('person_pit', 3.0), ('gap', 1.5)])
+COURSES["126"] = dict(parts=[('gap_down', 2.3, 1.0), ('gap_up', 1.8, 0.6), ('gap_up', 1.9, 1.0)], start_h=1.6)
+COURSES["127"] = dict(parts=[('gap', 1.4), ('gap_up', 1.3, 1.0), ('person_pit', 3.1)])
+COURSES["128"] = dict(parts=[('gap', 1.2), ('step', 1.44)], spacing=0.6)
+COURSES["129"] = dict(parts=[('gap', 1.5), ('gap', 1.3), ('gap_up', 1.4, 0.6)], two_flags=True)
+
+
+def _register_courses():
+    for number, spec in COURSES.items():
+        MAPS.setdefault(number, lambda number=number, spec=spec: course_map(number, **spec))
+
 
 if __name__ == "__main__":
+    _register_courses()
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
         MAPS[number]().write()

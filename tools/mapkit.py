@@ -228,3 +228,148 @@ def dumps(obj):
     text = json.dumps(obj, indent=1)
     text = _PAIR.sub(lambda m: "[" + ", ".join(g for g in m.groups() if g is not None) + "]", text)
     return text + "\n"
+
+
+# ---- courses: maps built from a row of obstacles ---------------------------------------
+
+TAN18 = math.tan(math.radians(18))
+
+
+class Course:
+    """Lays obstacles along the road from left to right and gathers the one stroke that
+    beats them all, each obstacle adding its part (a bridge, a ramp, a tent, a slide)."""
+
+    def __init__(self, m, x=-5.6, h=0.0):
+        self.m = m
+        self.x = x
+        self.h = h
+        self.profile = [(x, h)]
+        self.stroke = []
+        self.start_h = h
+
+    def _go(self, *pts):
+        self.profile += list(pts)
+
+    def _part(self, *pts):
+        self.stroke += [tuple(p) for p in pts]
+
+    def flat(self, length):
+        self.x += length
+        self._go((self.x, self.h))
+        return self
+
+    def gap(self, w):
+        x, h = self.x, self.h
+        self._go((x, h), (x, h - 5), (x + w, h - 5), (x + w, h))
+        self.m.spikes(x + w / 2, h - 4.65, w, 0.7)
+        self._part((x - 0.6, h + 0.35), (x + w + 0.6, h + 0.35))
+        self.x = x + w
+        return self
+
+    def gap_up(self, w, dy):
+        x, h = self.x, self.h
+        self._go((x, h), (x, h - 5), (x + w, h - 5), (x + w, h + dy))
+        self.m.spikes(x + w / 2, h - 4.65, w, 0.7)
+        run = max(w + 0.8, dy / TAN18)
+        self._part((x + w - run, h + 0.25), (x + w - 0.1, h + dy + 0.25), (x + w + 0.5, h + dy + 0.27))
+        self.x, self.h = x + w, h + dy
+        return self
+
+    def gap_down(self, w, dy):
+        x, h = self.x, self.h
+        self._go((x, h), (x, h - dy - 5), (x + w, h - dy - 5), (x + w, h - dy))
+        self.m.spikes(x + w / 2, h - dy - 4.65, w, 0.7)
+        self._part((x - 1.2, h + 0.25), (x, h + 0.25), (x + w + 0.8, h - dy + 0.2))
+        self.x, self.h = x + w, h - dy
+        return self
+
+    def step(self, dy):
+        x, h = self.x + dy / TAN18 - 0.3, self.h
+        self._go((x, h), (x, h + dy))
+        self._part((x - dy / TAN18, h + 0.2), (x - 0.1, h + dy + 0.25), (x + 0.5, h + dy + 0.27))
+        self.x, self.h = x, h + dy
+        return self
+
+    def wall(self, height=1.35):
+        x, h = self.x + 4.2, self.h
+        self.m.block(x - 0.25, h - 0.5, x + 0.25, h + height, name="Wall")
+        top = h + height + 0.4
+        self._part((x - 4.5, h + 0.3), (x - 0.35, top), (x + 0.35, top), (x + 3.5, h + 0.3))
+        self.x = x + 3.6
+        self._go((self.x, h))
+        return self
+
+    def saw_notch(self):
+        x, h = self.x + 3.0, self.h
+        self._go((x - 0.8, h), (x - 0.8, h - 0.9), (x + 0.8, h - 0.9), (x + 0.8, h))
+        self.m.saw(x, h)
+        self._part((x - 3.0, h + 0.3), (x, h + 1.25), (x + 3.0, h + 0.3))
+        self.x = x + 3.1
+        self._go((self.x, h))
+        return self
+
+    def person_pit(self, w=3.6):
+        x, h = self.x, self.h
+        self._go((x, h), (x, h - 2.0), (x + w, h - 2.0), (x + w, h))
+        self.m.person(x + w / 2, h - 2.0)
+        self._part((x - 0.8, h + 0.35), (x + w + 0.8, h + 0.35))
+        self.x = x + w
+        return self
+
+    def drop(self, dy):
+        x, h = self.x, self.h
+        run = dy / math.tan(math.radians(27))
+        self._go((x, h), (x, h - dy))
+        self._part((x - 0.2, h + 0.25), (x + run, h - dy + 0.3))
+        self.x, self.h = x + run, h - dy
+        self._go((self.x, self.h))
+        return self
+
+    def switch_lift(self, held=False):
+        """A switch on the road and, just beyond it, an elevator pit that no stroke may be
+        drawn near. Driving over the switch raises a one-way elevator in time; a reversible
+        one (`held`) sinks again as soon as the car leaves the switch, so the stroke's end
+        must lie on the switch and hold it down."""
+        x, h = self.x, self.h
+        n = sum(1 for c in self.m.children if c.get("id", "").startswith("lift"))
+        ident = "lift%d" % (n + 1)
+        sx, px = x + 0.9, x + 3.4
+        self.m.switch(sx, h, ident)
+        self.m.spikes(px, h - 2.65, 1.7, 0.7)
+        self.m.elevator(ident, px, h, one_way=not held)
+        self.m.block_draw("nodraw%d" % (n + 1), px - 1.5, h - 1.0, 7.5, 8.5)
+        self._go((px - 0.85, h), (px - 0.85, h - 3), (px + 0.85, h - 3), (px + 0.85, h))
+        if held:
+            self._part((x + 0.2, h + 0.25), (sx + 0.5, h + 0.25))
+        self.x = px + 0.85
+        return self
+
+    def flag(self, dx=1.0):
+        self.m.flag(self.x + dx, self.h)
+        return self
+
+    def finish(self):
+        """Writes the road and the combined stroke into the map."""
+        self.m.road(self.profile)
+        self.m.solution(line(*self.stroke))
+        return self.m
+
+
+def mirror_course(m, build, h=0.0):
+    """Builds a course for a car driving left from the field's right side: `build` lays it
+    out on a scratch map as if driving right, then everything is mirrored about x = 0.
+    Returns (profile, stroke) in the real map's coordinates, both from left to right."""
+    scratch = Map(m.number, "scratch", "", "")
+    c = Course(scratch, h=h)
+    build(c)
+    for child in scratch.children:
+        child = json.loads(json.dumps(child))
+        if "position" in child:
+            child["position"][0] = -child["position"][0]
+        for comp in child.get("components", []):
+            if comp.get("type") == "Ground":
+                comp["points"] = [[-x, y] for x, y in comp["points"]]
+        m.add(child)
+    profile = [(-x, y) for x, y in reversed(c.profile)]
+    stroke = [(-x, y) for x, y in reversed(c.stroke)]
+    return profile, stroke

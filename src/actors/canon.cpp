@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actors/car.h"
 #include "actors/mechanism_parts.h"
 #include "audio/sfx_manager.h"
 #include "platform/render.h"
@@ -41,6 +42,14 @@ void Canon::ShootCanon() {
     effect->gameObject().SetActive(true);
     effect->SetAnimation(0, "animation", false);
   }
+}
+
+void CanonBullet::OnCollisionEnter(const Collision& collision) {
+  GameObject* other = collision.other;
+  if (!other) return;
+  Car* car = other->GetComponentInParent<Car>();
+  if (!car || &car->gameObject() == other || car->gameObject().IsDestroyPending()) return;
+  car->ExplosionCar();
 }
 
 void MuzzleFlash::Update() {

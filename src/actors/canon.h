@@ -27,6 +27,15 @@ class Canon : public Component, public ITriggerable {
   void ShootCanon();
 };
 
+/// On a cannon's bullet: a car's wheels are bodies of their own whose contacts the car never
+/// hears, so a bullet that strikes a wheel blows up the wheel's car here. (A strike on the
+/// car's body is the car's own business.)
+class CanonBullet : public Component {
+ public:
+  std::string TypeName() const override { return "CanonBullet"; }
+  void OnCollisionEnter(const Collision& collision) override;
+};
+
 /// Draws a muzzle flash while its animation plays: the flash grows and fades out over
 /// kSeconds after the animation was set, then its object hides itself.
 class MuzzleFlash : public Component {

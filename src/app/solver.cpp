@@ -78,6 +78,17 @@ SolveResult Solve(int level, const SolveOptions& options, const SolveProgress& p
   out.tried = out.coarseTried;
   out.won = out.coarseWon;
 
+  // No winner on the grid: random candidates, a batch at a time, until one wins.
+  for (uint64_t batch = 0; options.refine && hits.empty() && !out.budgetRanOut; ++batch) {
+    const std::vector<Candidate> random = RandomCandidates(out.probe, 400, 0xfeed + batch);
+    const std::vector<AttemptSummary> results = PlayWithin(
+        random, level, options, deadline, out.tried, out.won, progress, out.budgetRanOut);
+    for (size_t i = 0; i < results.size(); ++i)
+      if (results[i].won()) hits.push_back({random[i], results[i]});
+    out.tried += static_cast<int>(results.size());
+    out.won += static_cast<int>(hits.size());
+  }
+
   // Refinement: neighbours of the quickest winners, half a grid step away, then a quarter.
   // A winner whose neighbours win too is a stroke a person can draw again.
   if (options.refine) {

@@ -82,7 +82,7 @@ std::vector<Candidate> CoarseCandidates(const MapProbe& map) {
   for (float x : xs)
     for (float h : heights) {
       const float y = road + h;
-      for (float len : {1.5f, 3.0f, 4.5f, 6.0f})
+      for (float len : {1.5f, 3.0f, 4.5f, 6.0f, 8.0f, 10.0f})
         for (float deg : {-30.0f, -15.0f, 0.0f, 15.0f, 30.0f})
           add(StrokeFamily::Segment, x, y, len, deg);
       for (float chord : {3.0f, 5.0f})
@@ -94,6 +94,38 @@ std::vector<Candidate> CoarseCandidates(const MapProbe& map) {
       for (float half : {1.0f, 2.0f})
         for (float wall : {0.5f, 1.0f}) add(StrokeFamily::Cup, x, y, half, wall);
     }
+  return out;
+}
+
+std::vector<Candidate> RandomCandidates(const MapProbe& map, int count, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  auto in = [&rng](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  const float road = map.start.y;
+  const float x0 = map.field.min.x + 1.0f, x1 = map.field.max.x - 1.0f;
+  std::vector<Candidate> out;
+  for (int i = 0; i < count; ++i) {
+    const auto family = static_cast<StrokeFamily>(rng() % 5);
+    const float x = in(x0, x1), y = road + in(0.1f, 4.0f);
+    switch (family) {
+      case StrokeFamily::Segment:
+        out.push_back({family, {x, y, in(0.8f, 11.0f), in(-40.0f, 40.0f)}});
+        break;
+      case StrokeFamily::Arc:
+        out.push_back({family, {x, y, in(1.5f, 8.0f), in(-1.5f, 1.5f)}});
+        break;
+      case StrokeFamily::Tent:
+        out.push_back({family, {x, y, in(0.8f, 4.0f), in(-1.5f, 1.5f)}});
+        break;
+      case StrokeFamily::RampLip:
+        out.push_back({family, {x - 2, y, in(1.5f, 7.0f), in(0.2f, 2.5f)}});
+        break;
+      case StrokeFamily::Cup:
+        out.push_back({family, {x, y, in(0.6f, 3.0f), in(0.3f, 1.5f)}});
+        break;
+    }
+  }
   return out;
 }
 

@@ -30,6 +30,10 @@ struct Candidate {
 /// The coarse grid of every family over the map's field (about 1,500 candidates).
 std::vector<Candidate> CoarseCandidates(const MapProbe& map);
 
+/// Candidates drawn at random over the ranges of the coarse grid (seeded: the same seed
+/// gives the same candidates), for maps whose grid has no winner.
+std::vector<Candidate> RandomCandidates(const MapProbe& map, int count, uint64_t seed);
+
 /// Neighbours of a winning candidate: each parameter moved by a fraction of its grid step,
 /// `count` of them, chosen by a seeded generator (the same seed gives the same neighbours).
 std::vector<Candidate> Neighbours(const Candidate& c, float fraction, int count, uint64_t seed);

@@ -112,6 +112,17 @@ void GameController::LoadMap() {
   if (TextLabel* label = _textLevel.get()) label->SetText("Level  " + std::to_string(level));
   MapInfo* map = BuildMap(mapIndex);
   _mapInfo = map;
+  // A map that needs several flag passes says how many beside the level number, in a
+  // smaller size so that the longer label still fits its pill.
+  if (TextLabel* label = _textLevel.get()) {
+    if (_textLevelSize <= 0) _textLevelSize = label->fontSize;
+    label->fontSize = _textLevelSize;
+    if (map && map->_finishRequire > 1) {
+      label->SetText("Level  " + std::to_string(level) + "  \u2691\u00D7" +
+                     std::to_string(map->_finishRequire));
+      label->fontSize = _textLevelSize * 0.72f;
+    }
+  }
   PlaceCar(*map);
   ResponsiveCamera();
   CheckSkip();

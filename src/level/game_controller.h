@@ -23,6 +23,8 @@ class GameController : public Singleton<GameController> {
   Ref<MapInfo> _mapInfo;
   Ref<Camera> _camera;
   Ref<TextLabel> _textLevel;
+  /// The level label's own font size; a label that also counts flags is drawn smaller.
+  float _textLevelSize = 0;
   Ref<GameObject> _btnSkip;
   Ref<GameObject> _btnNoThanks;
   bool _isHideSkipBtn = false;

@@ -27,7 +27,7 @@ class Object {
   bool IsBeingDestroyed() const { return beingDestroyed_; }
 
   /// The liveness token: true while the object lives. Read its value (lock, then test it):
-  /// whoever holds it (tweens do) keeps it from expiring after the object is destroyed, so
+  /// whoever holds it (Ref and tweens do) keeps it from expiring after the object is gone, so
   /// expiry alone tells nothing.
   std::weak_ptr<bool> Token() const { return token_; }
 

@@ -59,6 +59,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
       .Field("_isAutoTrigger", &Canon::_isAutoTrigger)
       .Field("_effect", &Canon::_effect);
   registry.Register<MuzzleFlash>("MuzzleFlash");
+  registry.Register<CanonBullet>("CanonBullet");
   registry.Register<Trigger>("Trigger")
       .Field("_receiverObj", &Trigger::_receiverObj)
       .Field("_trigger", &Trigger::_trigger)

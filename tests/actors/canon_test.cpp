@@ -8,6 +8,7 @@
 #include "actors/car.h"
 #include "actors/person.h"
 #include "core/event_manager.h"
+#include "level/game_controller.h"
 #include "level/map_info.h"
 #include "platform/skeletal.h"
 #include "support/game_fixture.h"
@@ -88,12 +89,20 @@ TEST_F(CanonTest, OnlySelfFiringCannonsFireWhenTheLevelStarts) {
   EXPECT_FALSE(cannons_[1]->_bullet->simulated());
 }
 
-TEST_F(CanonTest, ABulletBlowsUpTheCarItTouches) {
-  Build({{{-3.5f, 0.6f}, 90, false}});
-  ASSERT_NE(PlayerCar(), nullptr);
-  cannons_[0]->OnTrigger(true);
-  RunSeconds(0.5);
-  EXPECT_EQ(PlayerCar(), nullptr);
+TEST_F(CanonTest, ABulletBlowsUpTheCarItTouchesBodyOrWheel) {
+  for (float height : {0.6f, 0.2f}) {  // the car's body, then its front wheel
+    SCOPED_TRACE(height);
+    TearDown();
+    SetUp();
+    cannons_.clear();
+    Build({{{-3.5f, height}, 90, false}});
+    ASSERT_NE(PlayerCar(), nullptr);
+    cannons_[0]->OnTrigger(true);
+    RunSeconds(0.5);
+    EXPECT_EQ(PlayerCar(), nullptr);
+    RunSeconds(1.2);
+    EXPECT_EQ(Controller().attemptLog().losses, 1) << "one loss, however many parts were hit";
+  }
 }
 
 TEST_F(CanonTest, TheLineShieldsTheCarFromABullet) {

@@ -57,6 +57,33 @@ TEST_F(LevelScreen, LevelPastTheLastMapBuildsTheFirstMapWithoutTutorial) {
   EXPECT_FALSE(Ui().Tutorial().HasHint());
 }
 
+TEST_F(LevelScreen, LabelShowsHowManyFlagsAMapNeeds) {
+  // Levels 5, 6 and 7 play fixture maps that need one, two and three flag passes.
+  for (int require : {1, 2, 3}) {
+    test::FixtureMap map;
+    map.finishRequire = require;
+    test::RegisterFixtureMap(3 + require, map);
+  }
+  const std::pair<int, std::string> cases[] = {{5, "Level  5"},
+                                               {6, "Level  6  \u2691\u00D72"},
+                                               {7, "Level  7  \u2691\u00D73"},
+                                               {5, "Level  5"}};
+  StartLevel(5);
+  ASSERT_TRUE(Controller()._textLevel);
+  const float plainSize = Controller()._textLevel->fontSize;
+  for (const auto& [level, text] : cases) {
+    UserData::_currentLevel(level);
+    Controller().LoadMap();
+    Frames(1);
+    EXPECT_EQ(Controller()._textLevel->text(), text) << "level " << level;
+    // The longer label is drawn smaller to fit its pill; the plain one keeps its size.
+    if (level == 5)
+      EXPECT_EQ(Controller()._textLevel->fontSize, plainSize);
+    else
+      EXPECT_LT(Controller()._textLevel->fontSize, plainSize);
+  }
+}
+
 TEST_F(LevelScreen, TutorialHandOnTutorialLevelsOnly) {
   // Every level here builds the same fixture map when its own is missing or replaced.
   const std::pair<int, bool> cases[] = {{1, true},    {7, true},   {8, true},   {29, true},
