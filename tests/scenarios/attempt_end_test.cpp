@@ -195,6 +195,7 @@ TEST_F(AttemptEndTest, TheLargestLevelNumberStaysOnWinAndSkip) {
   EventManager::Instance()->onGameWin.Invoke();
   EXPECT_EQ(UserData::_currentLevel(), INT_MAX);
   Controller().LoadMap();
+  Ads().rewardedAnswer = MediationManager::RewardedAnswer::Wait;
   Controller().OnClickSkip();
   ASSERT_TRUE(Ads().ResolveRewarded(true));
   Frames(1);
