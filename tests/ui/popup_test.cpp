@@ -24,6 +24,28 @@ TEST_F(PopupTest, AllFivePopupsAreMadeOnceAndParkedHidden) {
   }
 }
 
+TEST_F(PopupTest, AMissingOrMistypedViewIsNamedAndLeavesNothingBehind) {
+  StartLevel(2);
+  struct Case {
+    const char* path;
+    const char* logged;
+  };
+  const Case cases[] = {{"Views/NoSuchView", "\"Views/NoSuchView\" is missing"},
+                        {"Views/SettingView", "\"Views/SettingView\" has no view"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::LogCapture log;
+    const int before = Ui()._popupParent->transform().childCount();
+    EXPECT_FALSE(Ui().LoadPopup<WinView>(c.path));
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(Ui()._popupParent->transform().childCount(), before);
+  }
+  // Without a win view the level is still won and the next one stored.
+  Ui()._winView = nullptr;
+  Ui().ShowWinView();
+  EXPECT_EQ(Ui().Count(UIManager::View::Win), 1);
+}
+
 TEST_F(PopupTest, ShowAnimatesOnRealTimeWhileTheGameIsPaused) {
   StartLevel(2);
   time::SetTimeScale(0);
