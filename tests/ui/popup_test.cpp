@@ -115,6 +115,26 @@ TEST_F(PopupTest, ThePopupTakesThePointerAboveTheLevelButtons) {
   EXPECT_EQ(Controller()._tryAttempt, tries);
 }
 
+TEST_F(PopupTest, AButtonIsPressedInOnlyWhileHeld) {
+  StartLevel(2);
+  Ui().ShowSettingView();
+  RunSeconds(0.5);
+  GameObject* close = Find(Ui()._settingView->gameObject(), "BtnClose");
+  ASSERT_NE(close, nullptr);
+  Button* button = close->GetComponent<Button>();
+  const Vec2 at = close->GetComponent<UIRect>()->center;
+  input::InjectPointerDown(at);
+  Frames(1);
+  EXPECT_TRUE(button->isPressed);
+  EXPECT_TRUE(Ui()._settingView->gameObject().activeSelf()) << "a click needs the release";
+  // Released off the button: no click, and it springs back.
+  input::InjectPointerUp({540, 1800});
+  Frames(1);
+  EXPECT_FALSE(button->isPressed);
+  RunSeconds(0.5);
+  EXPECT_TRUE(Ui()._settingView->gameObject().activeSelf());
+}
+
 struct ToastCase {
   double gap;
   int shown;
