@@ -38,7 +38,7 @@ GameObject& Skeleton(GameObject& root, Popup& popup, Vec2 panelCenter, Vec2 pane
   rect.size = {1080, 1920};
   popup._rectTransform = &rect;
   Image& mask = Panel(root, "Mask", {540, 960}, {1080, 1920}, {0.03f, 0.04f, 0.10f, 0.7f}, 0);
-  if (blocking) mask.gameObject().AddComponent<Button>();
+  if (blocking) mask.gameObject().AddComponent<Button>().sinksWhenPressed = false;
   popup._mask = &mask;
   GameObject& panel = Element(root, "Panel", panelCenter, panelSize);
   popup._panel = &panel.AddComponent<CanvasGroup>();
