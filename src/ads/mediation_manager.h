@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "ads/sdk_manager.h"
 #include "core/singleton.h"
 
 namespace qm {
@@ -25,6 +26,8 @@ class MediationManager : public TW_Singleton<MediationManager> {
   RewardedAnswer rewardedAnswer = RewardedAnswer::Reward;
   /// What the network says when asked whether a rewarded video is loaded.
   bool IsRewardedAvailable() const { return rewardedAnswer != RewardedAnswer::NoAdvert; }
+  /// The mediation network has been started (consent allowed it).
+  bool IsInit = false;
 
   void ShowInterstitials(bool isResume, int targetLevel, std::function<void()> onDone);
   void ShowRewarded(std::function<void(bool ok)> onDone);
@@ -46,18 +49,6 @@ class AdMobBanner : public TW_Singleton<AdMobBanner> {
   void ReloadBanner() { ++reloads; }
 };
 
-/// Level progress reports for analytics and attribution.
-class SDKManager : public TW_Singleton<SDKManager> {
- public:
-  std::string TypeName() const override { return "SDKManager"; }
-  struct Report {
-    std::string event;
-    int level;
-  };
-  std::vector<Report> reports;
-  void PushStartLevelFirebase(int level) { reports.push_back({"start_level", level}); }
-  void PushWinLevelFirebase(int level) { reports.push_back({"win_level", level}); }
-  void PushCompletedLevelAF(int level) { reports.push_back({"completed_level", level}); }
-};
+using TidewellSDK::SDKManager;
 
 }  // namespace qm
