@@ -173,7 +173,12 @@ void BM_StrokePoint(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_StrokePoint)->Arg(0)->Arg(900)->Arg(1900)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokePoint)
+    ->Arg(0)
+    ->Arg(450)
+    ->Arg(890)         // the last 100 points before the line's cap of 1,000
+    ->Iterations(300)  // each iteration draws the stroke up to its end first
+    ->Unit(benchmark::kMicrosecond);
 
 // Turning a 1,000-point line physical: UsePhysics(true) and the physics sync that builds its
 // fixtures. The line is wavy with a finger's jitter, as a hand draws it, so that few of its

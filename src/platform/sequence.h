@@ -10,7 +10,8 @@
 // A sequence runs synchronously up to its first wait when started. Waits resume in the
 // frame's sequence phase (after Update) or, for EndOfFrame, after rendering. Scaled waits
 // pause while the time scale is 0; real waits do not. A sequence stops when its owner is
-// destroyed, or when the owner stops it.
+// destroyed, or when the owner stops it. One that destroys its own object at once runs on to
+// its next wait and stops there: the code in between must not use the component any more.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -1,5 +1,8 @@
 #include "engine/audio/sdl_backend.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -26,9 +29,29 @@ SdlAudioBackend::~SdlAudioBackend() {
   if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+// Whether the machine has anything to play sound on: a sound card, a sound server's socket,
+// or a driver named by the user. Without one, trying each of SDL's drivers fills the terminal
+// with the sound libraries' own complaints before failing anyway.
+bool SoundOutputMayExist() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime) return false;
+  const std::filesystem::path dir(runtime);
+  return std::filesystem::exists(dir / "pulse" / "native", ec) ||
+         std::filesystem::exists(dir / "pipewire-0", ec);
+}
+}  // namespace
+
 bool SdlAudioBackend::EnsureDevice() {
   if (state_ != State::Untried) return state_ == State::Open;
   state_ = State::Failed;
+  if (!SoundOutputMayExist()) {
+    log::Info("audio: no sound device on this machine; playing without sound");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Warning(std::string("audio: cannot start SDL audio (") + SDL_GetError() +
                  "); playing without sound");

@@ -71,6 +71,8 @@ QM_LAZY(sdl, SDL_Surface*, SDL_ConvertSurfaceFormat,
 QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
         (Uint32 flags, int width, int height, int depth, Uint32 format),
         (flags, width, height, depth, format))
+QM_LAZY(sdl, int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color),
+        (dst, rect, color))
 QM_LAZY(sdl, void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface))
 QM_LAZY(sdl, void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
@@ -111,48 +113,50 @@ QM_LAZY(sdl, int, SDL_SetTextureBlendMode, (SDL_Texture * texture, SDL_BlendMode
 QM_LAZY(sdl, int, SDL_SetTextureColorMod, (SDL_Texture * texture, Uint8 r, Uint8 g, Uint8 b),
         (texture, r, g, b))
 
-// Window mode: the window, its events and its renderer.
-QM_LAZY(sdl, SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
-QM_LAZY(sdl, const char*, SDL_GetCurrentVideoDriver, (void), ())
-QM_LAZY(sdl, int, SDL_GetDisplayBounds, (int index, SDL_Rect* rect), (index, rect))
-QM_LAZY(sdl, int, SDL_GetDisplayUsableBounds, (int index, SDL_Rect* rect), (index, rect))
-QM_LAZY(sdl, int, SDL_GetDisplayDPI, (int index, float* ddpi, float* hdpi, float* vdpi),
-        (index, ddpi, hdpi, vdpi))
-QM_LAZY(sdl, SDL_Window*, SDL_CreateWindow,
-        (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
-QM_LAZY(sdl, void, SDL_DestroyWindow, (SDL_Window * window), (window))
-QM_LAZY(sdl, Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
-QM_LAZY(sdl, Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
-QM_LAZY(sdl, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
-QM_LAZY(sdl, void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
-QM_LAZY(sdl, void, SDL_SetWindowMinimumSize, (SDL_Window * window, int w, int h), (window, w, h))
-QM_LAZY(sdl, int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
-QM_LAZY(sdl, int, SDL_PollEvent, (SDL_Event * event), (event))
-QM_LAZY(sdl, int, SDL_PushEvent, (SDL_Event * event), (event))
-QM_LAZY(sdl, SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
-        (window, index, flags))
-QM_LAZY(sdl, int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info),
-        (renderer, info))
-QM_LAZY(sdl, int, SDL_RenderSetLogicalSize, (SDL_Renderer * renderer, int w, int h),
-        (renderer, w, h))
-QM_LAZY(sdl, void, SDL_RenderLogicalToWindow,
-        (SDL_Renderer * renderer, float logicalX, float logicalY, int* windowX, int* windowY),
-        (renderer, logicalX, logicalY, windowX, windowY))
-QM_LAZY(sdl, void, SDL_RenderGetViewport, (SDL_Renderer * renderer, SDL_Rect* rect),
-        (renderer, rect))
-QM_LAZY(sdl, int, SDL_RenderSetViewport, (SDL_Renderer * renderer, const SDL_Rect* rect),
-        (renderer, rect))
-QM_LAZY(sdl, void, SDL_RenderGetScale, (SDL_Renderer * renderer, float* x, float* y),
-        (renderer, x, y))
-QM_LAZY(sdl, int, SDL_RenderSetScale, (SDL_Renderer * renderer, float x, float y), (renderer, x, y))
-QM_LAZY(sdl, int, SDL_RenderReadPixels,
-        (SDL_Renderer * renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch),
-        (renderer, rect, format, pixels, pitch))
+// Window, events and the window's renderer.
 QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
         (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
         (pixels, width, height, depth, pitch, format))
-QM_LAZY(sdl, int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color),
-        (dst, rect, color))
+QM_LAZY(sdl, SDL_Window*, SDL_CreateWindow,
+        (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
+QM_LAZY(sdl, void, SDL_DestroyWindow, (SDL_Window * window), (window))
+QM_LAZY(sdl, SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
+        (window, index, flags))
+QM_LAZY(sdl, const char*, SDL_GetCurrentVideoDriver, (void), ())
+QM_LAZY(sdl, int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
+QM_LAZY(sdl, int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect),
+        (displayIndex, rect))
+QM_LAZY(sdl, int, SDL_GetDisplayDPI, (int displayIndex, float* ddpi, float* hdpi, float* vdpi),
+        (displayIndex, ddpi, hdpi, vdpi))
+QM_LAZY(sdl, int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info),
+        (renderer, info))
+QM_LAZY(sdl, Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
+QM_LAZY(sdl, Uint32, SDL_GetWindowID, (SDL_Window * window), (window))
+QM_LAZY(sdl, void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
+QM_LAZY(sdl, int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
+QM_LAZY(sdl, void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
+QM_LAZY(sdl, void, SDL_SetWindowMinimumSize, (SDL_Window * window, int min_w, int min_h),
+        (window, min_w, min_h))
+QM_LAZY(sdl, int, SDL_PollEvent, (SDL_Event * event), (event))
+QM_LAZY(sdl, int, SDL_PushEvent, (SDL_Event * event), (event))
+QM_LAZY(sdl, void, SDL_RenderGetScale, (SDL_Renderer * renderer, float* scaleX, float* scaleY),
+        (renderer, scaleX, scaleY))
+QM_LAZY(sdl, void, SDL_RenderGetViewport, (SDL_Renderer * renderer, SDL_Rect* rect),
+        (renderer, rect))
+QM_LAZY(sdl, void, SDL_RenderLogicalToWindow,
+        (SDL_Renderer * renderer, float logicalX, float logicalY, int* windowX, int* windowY),
+        (renderer, logicalX, logicalY, windowX, windowY))
+QM_LAZY(sdl, int, SDL_RenderReadPixels,
+        (SDL_Renderer * renderer, const SDL_Rect* rect, Uint32 format, void* pixels, int pitch),
+        (renderer, rect, format, pixels, pitch))
+QM_LAZY(sdl, int, SDL_RenderSetLogicalSize, (SDL_Renderer * renderer, int w, int h),
+        (renderer, w, h))
+QM_LAZY(sdl, int, SDL_RenderSetScale, (SDL_Renderer * renderer, float scaleX, float scaleY),
+        (renderer, scaleX, scaleY))
+QM_LAZY(sdl, int, SDL_RenderSetViewport, (SDL_Renderer * renderer, const SDL_Rect* rect),
+        (renderer, rect))
+QM_LAZY(sdl, SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
+QM_LAZY(sdl, char*, SDL_getenv, (const char* name), (name))
 
 // --- SDL2_image ---------------------------------------------------------------------------
 QM_LAZY(image, SDL_Surface*, IMG_Load, (const char* file), (file))
