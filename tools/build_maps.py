@@ -604,6 +604,25 @@ def bullet_on_the_switch():
     return m
 
 
+@map_("48")
+def clear_the_road():
+    m = Map("48", "Clear The Road", "a heavy bot car drives at the red car and pushes it back: drop the line on the switch and the cannon behind the bot shoots it; a notch in the road catches the spent bullet", "M5 M7")
+    m.start(-6.2, 0)
+    m.road([(2.3, 0), (2.3, -1.0), (2.85, -1.0), (2.85, 0)])
+    m.bot_car(3.2, 0, facing_left=True)
+    m.block(4.7, 2.3, 6.1, 2.7, name="Beam")
+    m.cannon("cannon", 5.4, 1.9, 120)
+    shelf_switch(m, -4.4, 4.6, 1.4, "cannon")
+    # Drawing is allowed only just above the switch: a line anywhere on the road would
+    # trip the bot as well as any bullet does.
+    m.block_draw("nodrawLeft", -7.5, -1.0, -5.2, 8.5)
+    m.block_draw("nodrawRight", -3.6, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawBelow", -5.2, -1.0, -3.6, 4.2)
+    m.flag(3.4, 0)
+    m.solution(line((-5.0, 5.1), (-3.8, 5.1)))
+    return m
+
+
 # ---- courses: rows of obstacles beaten by one stroke ------------------------------------
 #
 # Each entry below was picked by playing candidate layouts headless: the combined stroke
@@ -690,7 +709,6 @@ COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0
 COURSES["42"] = dict(parts=[('gap', 1.7), ('step', 1.35)])
 COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
 COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
-COURSES["48"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
 COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
 COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
