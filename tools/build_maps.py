@@ -623,6 +623,19 @@ def clear_the_road():
     return m
 
 
+@map_("80")
+def chain_of_lifts():
+    m = Map("80", "Chain Of Lifts", "a chain: the line on the shelf switch raises the first elevator, and the car itself drives over the second switch, which raises the elevator in the next pit", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -1.4) + lift_pit(m, "lift2", 3.6))
+    m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.0, 1.8, "lift1")
+    m.switch(1.2, 0, "lift2")
+    m.flag(5.4, 0)
+    m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
+    return m
+
+
 # ---- courses: rows of obstacles beaten by one stroke ------------------------------------
 #
 # Each entry below was picked by playing candidate layouts headless: the combined stroke
@@ -740,7 +753,6 @@ COURSES["76"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
 COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
 COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
-COURSES["80"] = dict(parts=[('gap', 1.9), ('switch_lift', True)])
 COURSES["81"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
 COURSES["82"] = dict(parts=[('gap_down', 2.8, 1.4), ('switch_lift', True)], start_h=1.6)
 COURSES["83"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
