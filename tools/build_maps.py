@@ -636,6 +636,23 @@ def chain_of_lifts():
     return m
 
 
+@map_("82")
+def cannon_chain():
+    m = Map("82", "Cannon Chain", "a chain: the line on the shelf switch fires the cannon down the well, its bullet presses the switch that raises the first elevator, and the car drives over the switch of the second", "M5")
+    m.start(-6.2, 0)
+    well = [(5.2, 0), (5.2, -2.2), (6.2, -2.2), (6.2, 0)]
+    m.road(lift_pit(m, "lift1", -2.5) + lift_pit(m, "lift2", 2.1) + well)
+    m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.2, 1.2, "cannon")
+    m.switch(5.7, -2.2, "lift1")
+    m.block(5.0, 4.3, 6.4, 4.7, name="Beam")
+    m.cannon("cannon", 5.7, 3.8, 180)
+    m.switch(-0.3, 0, "lift2")
+    m.flag(3.9, 0)
+    m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
+    return m
+
+
 # ---- courses: rows of obstacles beaten by one stroke ------------------------------------
 #
 # Each entry below was picked by playing candidate layouts headless: the combined stroke
@@ -754,7 +771,6 @@ COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
 COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
 COURSES["81"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
-COURSES["82"] = dict(parts=[('gap_down', 2.8, 1.4), ('switch_lift', True)], start_h=1.6)
 COURSES["83"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
 COURSES["84"] = dict(parts=[('gap', 1.2), ('gap_up', 1.3, 1.0), ('gap', 1.3)], spacing=0.6)
 COURSES["85"] = dict(parts=[('gap', 1.4), ('step', 1.33)], spacing=0.6)
