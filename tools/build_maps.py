@@ -563,6 +563,19 @@ def hold_both_down():
     return m
 
 
+@map_("42")
+def held_then_once():
+    m = Map("42", "Held, Then Once", "two kinds of elevator: the first sinks when its switch is freed, so the line must stay on the shelf switch; the second is one-way, and the car's own pass over its switch on the road is enough", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -1.4, one_way=False) + lift_pit(m, "lift2", 3.6))
+    m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.0, 1.2, "lift1")
+    m.switch(1.2, 0, "lift2")
+    m.flag(5.4, 0)
+    m.solution(line((-5.1, 5.5), (-4.1, 5.5)))
+    return m
+
+
 # ---- cannons ----------------------------------------------------------------------------
 
 
@@ -736,7 +749,6 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 COURSES = {}
 COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["42"] = dict(parts=[('gap', 1.7), ('step', 1.35)])
 COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
 COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
 COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
