@@ -576,6 +576,21 @@ def held_then_once():
     return m
 
 
+@map_("43")
+def bridge_to_the_pair():
+    m = Map("43", "Bridge To The Pair", "the platform pair's switch lies on the road beyond a gap: bridge the gap and the car presses the switch itself, levelling the wall and the sunk platform ahead", "M1 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.6, 0), (-4.6, -5), (-2.8, -5), (-2.8, 0), (1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
+    m.spikes(-3.7, -4.65, 1.8, 0.7)
+    m.spikes(2.3, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 0.8, 0)
+    m.block_draw("nodraw", -1.3, -1.0, 7.5, 8.5)
+    m.switch(-1.9, 0, "pair")
+    m.flag(4.8, 0)
+    m.solution(line((-5.3, 0.35), (-2.1, 0.35)))
+    return m
+
+
 # ---- cannons ----------------------------------------------------------------------------
 
 
@@ -749,7 +764,6 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 COURSES = {}
 COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
 COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
 COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
 COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
