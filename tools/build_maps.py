@@ -585,7 +585,7 @@ def bridge_to_the_pair():
     m.spikes(2.3, -2.65, 1.7, 0.7)
     m.platform_pair("pair", 0.8, 0)
     m.block_draw("nodraw", -1.3, -1.0, 7.5, 8.5)
-    m.switch(-1.9, 0, "pair")
+    m.switch(0.0, 0, "pair")
     m.flag(4.8, 0)
     m.solution(line((-5.3, 0.35), (-2.1, 0.35)))
     return m
@@ -677,6 +677,21 @@ def cannon_chain():
     m.cannon("cannon", 5.7, 3.8, 180)
     m.switch(-0.3, 0, "lift2")
     m.flag(3.9, 0)
+    m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
+    return m
+
+
+@map_("84")
+def lift_then_pair():
+    m = Map("84", "Lift, Then The Pair", "a chain: the line on the shelf switch raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -2.5) + [(3.05, 0), (3.05, -3), (4.75, -3), (4.75, 0)])
+    m.spikes(3.9, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 2.4, 0)
+    m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.2, 1.2, "lift")
+    m.switch(0.0, 0, "pair")
+    m.flag(5.3, 0)
     m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
     return m
 
@@ -798,7 +813,6 @@ COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
 COURSES["81"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
 COURSES["83"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
-COURSES["84"] = dict(parts=[('gap', 1.2), ('gap_up', 1.3, 1.0), ('gap', 1.3)], spacing=0.6)
 COURSES["85"] = dict(parts=[('gap', 1.4), ('step', 1.33)], spacing=0.6)
 COURSES["86"] = dict(parts=[('gap_down', 2.6, 1.5), ('gap', 1.2), ('gap', 1.4)], start_h=1.6)
 COURSES["87"] = dict(parts=[('drop', 2.4), ('gap_up', 1.8, 0.8)], start_h=2.8, spacing=0.6)
