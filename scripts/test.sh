@@ -46,15 +46,17 @@ if [ "${QM_SANITIZE:-0}" = "1" ]; then
   QM_BUILD_DIR=build-asan scripts/build.sh -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
   # Beyond the defaults: stack memory used after its function returned, and statics read
   # before their initialisation in another file.
-  asan_checks=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
-  # The window tests open the OpenGL driver, which the display connection unloads before the
-  # leak check runs: its allocations can no longer be named, so only those programs skip the
-  # leak check (every memory error is still caught).
-  window_tests='GameWindowTest|WindowPlay'
-  ASAN_OPTIONS="detect_leaks=1:$asan_checks" \
-    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$window_tests"
-  ASAN_OPTIONS="detect_leaks=0:$asan_checks" \
-    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R "$window_tests"
+  ASAN_CHECKS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+  # The window tests run with the OpenGL driver and the X libraries, which keep allocations
+  # for the life of the process (reported from unloaded modules, so no suppression can name
+  # them): they run with every check but the leak check. The system's message bus, which SDL's
+  # audio start-up opens, keeps one buffer for good as well (scripts/lsan-system.supp).
+  WINDOW_TESTS='^(GameWindowTest|Inputs/WindowPlay)\.'
+  ASAN_OPTIONS=detect_leaks=1:$ASAN_CHECKS \
+    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-system.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$WINDOW_TESTS"
+  ASAN_OPTIONS=detect_leaks=0:$ASAN_CHECKS \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R "$WINDOW_TESTS"
 fi

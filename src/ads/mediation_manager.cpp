@@ -1,6 +1,7 @@
 #include "ads/mediation_manager.h"
 
 #include "core/config.h"
+#include "ui/ui_manager.h"
 
 namespace qm {
 
@@ -16,7 +17,18 @@ void MediationManager::ShowRewarded(std::function<void(bool ok)> onDone) {
     if (onDone) onDone(true);
     return;
   }
-  pendingRewarded_ = std::move(onDone);
+  switch (rewardedAnswer) {
+    case RewardedAnswer::Reward:
+      if (onDone) onDone(true);
+      return;
+    case RewardedAnswer::NoAdvert:
+      if (UIManager* ui = UIManager::Instance()) ui->ShowToast("No Ads Available!");
+      if (onDone) onDone(false);
+      return;
+    case RewardedAnswer::Wait:
+      pendingRewarded_ = std::move(onDone);
+      return;
+  }
 }
 
 bool MediationManager::ResolveRewarded(bool ok) {

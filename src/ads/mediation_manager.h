@@ -1,8 +1,9 @@
 #pragma once
 // The advert facade the game calls. The advert layer (gates, formats, the desktop stand-in
-// network) comes with the advert work; for now requests are recorded, and a rewarded request
-// waits until it is resolved (tests and the stand-in resolve it) or succeeds at once while
-// the advert test switch is on.
+// network) comes with the advert work; for now requests are recorded and a rewarded request
+// is answered by `rewardedAnswer`: at once with a reward (the default), at once with none
+// (the "No Ads Available!" toast, as when no advert is loaded), or held until
+// ResolveRewarded. The advert test switch always rewards at once.
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,10 @@ class MediationManager : public TW_Singleton<MediationManager> {
   std::vector<InterstitialRequest> interstitialRequests;
   std::vector<bool> bannerRequests;
   int rewardedRequests = 0;
+  enum class RewardedAnswer { Reward, NoAdvert, Wait };
+  RewardedAnswer rewardedAnswer = RewardedAnswer::Reward;
+  /// What the network says when asked whether a rewarded video is loaded.
+  bool IsRewardedAvailable() const { return rewardedAnswer != RewardedAnswer::NoAdvert; }
   /// The mediation network has been started (consent allowed it).
   bool IsInit = false;
 

@@ -11,6 +11,7 @@
 #include "startup/game_components.h"
 #include "startup/loading_scene.h"
 #include "startup/main_scene.h"
+#include "ui/view_art.h"
 
 namespace qm {
 namespace {
@@ -39,6 +40,7 @@ std::unique_ptr<Runtime> CreateGameRuntime(RuntimeOptions options, RuntimeMode m
   RegisterCarPrefabs();
   RegisterLinePrefab();
   RegisterEffectPrefabs();
+  RegisterViewPrefabs();
   SetUpLayers();
   RegisterScene("Loading", [] { BuildLoadingScene(true); });
   RegisterScene("Main", BuildMainScene);

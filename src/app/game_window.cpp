@@ -74,9 +74,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    error =
-        "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-        "`quillmarsh sim` plays a level headless and `quillmarsh shot` renders one to PNG";
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    error = std::string("cannot open the display ") + (x11 ? x11 : "") +
+            (x11 && wayland ? " or " : "") + (wayland ? wayland : "") +
+            " to show the game window; `quillmarsh sim` plays a level headless and "
+            "`quillmarsh shot` renders one to PNG";
     return nullptr;
   }
   std::unique_ptr<GameWindow> w(new GameWindow());

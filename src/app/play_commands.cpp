@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/level_session.h"
+#include "app/popup_shots.h"
 #include "app/screen_shots.h"
 #include "core/config.h"
 #include "platform/render.h"
@@ -126,8 +127,11 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
   shot->add_option("--level", opts->level, "Level number (1 and up)")->check(LevelNumber());
   shot->add_option("--screen", opts->screen,
                    "What to render: level (the default), loading (the loading screen, bar "
-                   "half full) or network (the network dialog over level 1)")
-      ->check(CLI::IsMember({"level", "loading", "network"}));
+                   "half full), network (the network dialog over level 1), win (the win "
+                   "screen mid-swing), shop-skins, shop-trails, shop-hint, settings, tutorial "
+                   "(level 1 with the hand), toast or racers")
+      ->check(CLI::IsMember({"level", "loading", "network", "win", "shop-skins", "shop-trails",
+                             "shop-hint", "settings", "tutorial", "toast", "racers"}));
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
       ->check(Seconds(0, 600, true));
@@ -137,6 +141,12 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
       ->check(CLI::Range(64, 8192));
   shot->callback([opts, &global, &run] {
     run = [opts, &global] {
+      if (IsPopupScreen(opts->screen)) {
+        if (!ShotOfPopupScreen(opts->screen, global.dataDir, opts->out, opts->width, opts->height))
+          return kExitFailed;
+        std::cout << opts->out << "\n";
+        return kExitOk;
+      }
       if (opts->screen != "level") {
         if (!ShotOfStartupScreen(opts->screen, global.dataDir, opts->out, opts->width,
                                  opts->height))

@@ -62,6 +62,8 @@ class Transform {
   void SetParent(Transform* parent, bool keepWorld = true);
   /// Finds a direct child by object name (nullptr when absent).
   Transform* Find(std::string_view name) const;
+  /// Moves the object to the end of its parent's children: drawn last, so on top.
+  void SetAsLastSibling();
 
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {

@@ -55,6 +55,10 @@ class Button : public Component {
  public:
   std::string TypeName() const override { return "Button"; }
   bool interactable = true;
+  /// Held down by the pointer: drawn pressed in (slightly smaller) until released.
+  bool isPressed = false;
+  /// False for touch blockers (a popup's backdrop), which must not move when pressed.
+  bool sinksWhenPressed = true;
   void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   /// Runs the listeners when the button is active and interactable; returns whether it did.
   bool Click() {
@@ -115,6 +119,28 @@ class CanvasGroup : public Component, public tween::Fadable {
 
  private:
   float alpha_ = 1;
+};
+
+/// A vertical scroll view over its content object. The position is 1 with the top of the
+/// content in view and 0 with its bottom; the content moves up by the part it overhangs.
+class ScrollRect : public Component {
+ public:
+  std::string TypeName() const override { return "ScrollRect"; }
+  Ref<GameObject> content;
+  /// Height of the content and of the visible window, in canvas pixels.
+  float contentHeight = 0;
+  float viewHeight = 0;
+  float verticalNormalizedPosition() const { return position_; }
+  void SetVerticalNormalizedPosition(float p) {
+    position_ = p < 0 ? 0 : (p > 1 ? 1 : p);
+    if (GameObject* c = content.get()) {
+      const float overhang = contentHeight > viewHeight ? contentHeight - viewHeight : 0;
+      c->transform().SetLocalPosition({0, (1 - position_) * overhang, 0});
+    }
+  }
+
+ private:
+  float position_ = 1;
 };
 
 /// On the root of a UI tree: trees are drawn by sorting order (higher on top), then in

@@ -2,11 +2,125 @@
 
 #include <algorithm>
 
+#include "platform/log.h"
+#include "ui/toast.h"
+
 namespace qm {
 
 void UIManager::Awake() {
-  Tutorial();
-  Settings();
+  // Popups and toasts draw, and take the pointer, above the level's own buttons.
+  if (!gameObject().GetComponent<UICanvas>())
+    gameObject().AddComponent<UICanvas>().sortingOrder = 10;
+  if (!_popupParent) {
+    GameObject& parent = CreateObject("Popups");
+    parent.transform().SetParent(&transform(), false);
+    _popupParent = &parent;
+  }
+  if (!_toast) _toast = resources::LoadPrefab("Views/Toast");
+  LoadAllPopups();
+  _allowToast = true;
+}
+
+template <class T>
+Ref<T> UIManager::LoadPopup(const std::string& path) {
+  PrefabPtr prefab = resources::LoadPrefab(path);
+  if (!prefab) {
+    log::Error("popup \"" + path + "\" is missing; the game goes on without it");
+    return nullptr;
+  }
+  T* view = prefab->InstantiateAs<T>();
+  if (!view) {
+    log::Error("popup \"" + path +
+               "\" has no view of the wanted type on its root; the game goes on without it");
+    return nullptr;
+  }
+  if (GameObject* parent = _popupParent.get())
+    view->transform().SetParent(&parent->transform(), true);
+  view->Reset();
+  view->gameObject().SetActive(false);
+  return view;
+}
+
+void UIManager::LoadAllPopups() {
+  _winView = LoadPopup<WinView>("Views/WinView");
+  _shopView = LoadPopup<ShopView>("Views/ShopView");
+  if (ShopView* shop = _shopView.get()) shop->LoadShopData();
+  _settingView = LoadPopup<SettingView>("Views/SettingView");
+  _tutorialView = LoadPopup<TutorialView>("Views/TutorialView");
+  _shopHintView = LoadPopup<ShopHintView>("Views/ShopHintView");
+}
+
+void UIManager::ShowWinView() {
+  requests.push_back(View::Win);
+  WinView* view = _winView.get();
+  if (!view) return;
+  view->gameObject().SetActive(true);
+  view->transform().SetAsLastSibling();
+  view->OnFadeIn();
+}
+
+void UIManager::ShowShopView() {
+  requests.push_back(View::Shop);
+  ShopView* view = _shopView.get();
+  if (!view) return;
+  view->gameObject().SetActive(true);
+  view->transform().SetAsLastSibling();
+  view->OnFadeIn();
+}
+
+void UIManager::ShowSettingView() {
+  requests.push_back(View::Setting);
+  SettingView* view = _settingView.get();
+  if (!view) return;
+  view->gameObject().SetActive(true);
+  view->transform().SetAsLastSibling();
+  view->Popup::OnFadeIn();
+  view->SetupSetting();
+}
+
+void UIManager::ShowShopHintView() {
+  requests.push_back(View::ShopHint);
+  ShopHintView* view = _shopHintView.get();
+  if (!view) return;
+  view->gameObject().SetActive(true);
+  view->transform().SetAsLastSibling();
+  view->Popup::OnFadeIn();
+}
+
+void UIManager::ShowTutorialView(Vec3 pos) {
+  TutorialView* view = _tutorialView.get();
+  if (!view) return;
+  // Not brought to the front: it lies under whatever popup is open.
+  view->gameObject().SetActive(true);
+  view->Popup::OnFadeIn();
+  view->SetupTutorial(pos);
+}
+
+void UIManager::ShowToast(const std::string& message) {
+  if (!_allowToast) return;
+  if (!_toast) {
+    log::Error("toast \"Views/Toast\" is missing; message not shown: " + message);
+    return;
+  }
+  Toast* toast = _toast->InstantiateAs<Toast>();
+  if (!toast) return;
+  toast->transform().SetParent(&transform(), true);
+  toast->transform().SetLocalPosition({});
+  toast->ShowToast(message, 300, 3);
+  _allowToast = false;
+  StartSequence(CheckToast());
+}
+
+Sequence UIManager::CheckToast() {
+  co_await WaitRealSeconds(0.6);
+  _allowToast = true;
+}
+
+template Ref<WinView> UIManager::LoadPopup<WinView>(const std::string&);
+template Ref<ShopView> UIManager::LoadPopup<ShopView>(const std::string&);
+
+int UIManager::Count(View v) const {
+  return static_cast<int>(std::count(requests.begin(), requests.end(), v));
 }
 
 TutorialView& UIManager::Tutorial() {
@@ -17,15 +131,6 @@ TutorialView& UIManager::Tutorial() {
 SettingView& UIManager::Settings() {
   if (!_settingView) _settingView = &gameObject().AddComponent<SettingView>();
   return *_settingView;
-}
-
-void UIManager::ShowSettingView() {
-  requests.push_back(View::Setting);
-  Settings().isOpen = true;
-}
-
-int UIManager::Count(View v) const {
-  return static_cast<int>(std::count(requests.begin(), requests.end(), v));
 }
 
 }  // namespace qm

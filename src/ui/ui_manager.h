@@ -1,62 +1,59 @@
 #pragma once
-// The screen manager: opens the popups and holds the tutorial view. The popups themselves
-// come with the screens; until then each request is recorded so the level flow can be
-// played and tested headless.
+// The screen manager: makes the five popups once from their view assets, parks them hidden
+// under one parent and shows them on request; it also shows the rate-limited toast.
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
 #include "platform/math.h"
+#include "platform/resources.h"
+#include "ui/setting_view.h"
+#include "ui/shop_view.h"
+#include "ui/tutorial_view.h"
+#include "ui/win_view.h"
 
 namespace qm {
-
-/// The tutorial hand shown on the tutorial levels.
-class TutorialView : public Component {
- public:
-  std::string TypeName() const override { return "TutorialView"; }
-  bool isShown = false;
-  bool isHidden = false;
-  Vec3 pointAt;
-  int steps = 0;
-  void Show(Vec3 worldPos) {
-    isShown = true;
-    isHidden = false;
-    pointAt = worldPos;
-  }
-  void HideTut(bool hide) { isHidden = hide; }
-  void DisposeTut() { isShown = false; }
-  void NextStep() { ++steps; }
-};
-
-/// The settings popup, as far as the debug panel needs it.
-class SettingView : public Component {
- public:
-  std::string TypeName() const override { return "SettingView"; }
-  bool isOpen = false;
-  void OnClickClose() { isOpen = false; }
-};
 
 class UIManager : public Singleton<UIManager> {
  public:
   std::string TypeName() const override { return "UIManager"; }
-  TutorialView* _tutorialView = nullptr;
-  SettingView* _settingView = nullptr;
+  Ref<GameObject> _popupParent;
+  Ref<WinView> _winView;
+  Ref<ShopView> _shopView;
+  Ref<SettingView> _settingView;
+  Ref<TutorialView> _tutorialView;
+  Ref<ShopHintView> _shopHintView;
+  PrefabPtr _toast;
+  bool _allowToast = false;
 
   enum class View { ShopHint, Win, Shop, Setting };
-  /// Popups asked for, in order.
+  /// Popups asked for, in order (the level flow's tests read it).
   std::vector<View> requests;
 
   void Awake() override;
-  void ShowShopHintView() { requests.push_back(View::ShopHint); }
-  void ShowTutorialView(Vec3 pos) { Tutorial().Show(pos); }
-  void ShowWinView() { requests.push_back(View::Win); }
-  void ShowShopView() { requests.push_back(View::Shop); }
+  void LoadAllPopups();
+  void ShowWinView();
+  void ShowShopView();
   void ShowSettingView();
+  void ShowShopHintView();
+  void ShowTutorialView(Vec3 pos);
+  void ShowToast(const std::string& message);
   void HideTut(bool hide) { Tutorial().HideTut(hide); }
   void DisposeTut() { Tutorial().DisposeTut(); }
   int Count(View v) const;
 
+  /// The tutorial and settings views; a bare stand-in when the view's asset did not load,
+  /// so the level flow runs on without the screen.
   TutorialView& Tutorial();
   SettingView& Settings();
+
+  /// One popup made from its view asset, parked hidden under the popup parent; none (and a
+  /// logged error naming the asset) when the asset is missing or its root is not a T.
+  template <class T>
+  Ref<T> LoadPopup(const std::string& path);
+
+ private:
+  Sequence CheckToast();
 };
 
 }  // namespace qm

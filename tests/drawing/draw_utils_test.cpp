@@ -66,7 +66,7 @@ TEST_P(ShortTap, IsThrownAwayAndDrawingStaysAllowed) {
     const std::vector<Vec2> stroke = Row(kSky, points);
     Press(stroke.front());
     if (level == 1) {
-      EXPECT_TRUE(Ui().Tutorial().isHidden) << "the hand hides while drawing";
+      EXPECT_TRUE(Ui().Tutorial().IsHintHidden()) << "the hand hides while drawing";
     }
     for (size_t i = 1; i < stroke.size(); ++i) {
       MoveTo(stroke[i]);
@@ -82,8 +82,8 @@ TEST_P(ShortTap, IsThrownAwayAndDrawingStaysAllowed) {
     EXPECT_TRUE(Draw()._isAllowDraw);
     EXPECT_EQ(Controller().attemptLog().starts, 0);
     if (level == 1) {
-      EXPECT_TRUE(Ui().Tutorial().isShown);
-      EXPECT_FALSE(Ui().Tutorial().isHidden) << "the hand shows again";
+      EXPECT_TRUE(Ui().Tutorial().HasHint());
+      EXPECT_FALSE(Ui().Tutorial().IsHintHidden()) << "the hand shows again";
     }
   }
 }
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Points, ShortTap, ::testing::Values(1, 2));
 
 TEST_F(DrawUtilsTest, ThreePointsStartTheLevel) {
   StartLevel(1);
-  ASSERT_TRUE(Ui().Tutorial().isShown);
+  ASSERT_TRUE(Ui().Tutorial().HasHint());
   Car* car = PlayerCar();
   ASSERT_NE(car, nullptr);
   EXPECT_FALSE(car->isRunning());
@@ -103,7 +103,7 @@ TEST_F(DrawUtilsTest, ThreePointsStartTheLevel) {
   EXPECT_FALSE(Draw()._isAllowDraw) << "one stroke per attempt";
   EXPECT_FALSE(Draw()._currentLine);
   ASSERT_EQ(LineCount(), 1);
-  EXPECT_FALSE(Ui().Tutorial().isShown) << "the tutorial hand goes";
+  EXPECT_FALSE(Ui().Tutorial().HasHint()) << "the tutorial hand goes";
 
   // The kept line is a falling body with three points.
   GameObject* parent = Draw()._lineParent.get();

@@ -151,6 +151,7 @@ TEST_F(ControllerTest, FailedRewardedAdvertChangesNothing) {
   for (int i = 0; i < 3; ++i) Controller().OnClickReplay();
   Ref<MapInfo> map = Controller()._mapInfo;
   ASSERT_TRUE(map);
+  Ads().rewardedAnswer = MediationManager::RewardedAnswer::Wait;
   Controller().OnClickSkip();
   ASSERT_TRUE(Ads().hasPendingRewarded());
   EXPECT_TRUE(Ads().ResolveRewarded(false));
@@ -165,6 +166,7 @@ TEST_F(ControllerTest, RewardedAdvertAdvancesTheLevel) {
   StartLevel(5);
   for (int i = 0; i < 3; ++i) Controller().OnClickReplay();
   Ref<MapInfo> map = Controller()._mapInfo;
+  Ads().rewardedAnswer = MediationManager::RewardedAnswer::Wait;
   Controller().OnClickSkip();
   ASSERT_TRUE(Ads().ResolveRewarded(true));
   Frames(1);

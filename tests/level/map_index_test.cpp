@@ -2,6 +2,8 @@
 // shows for it (label, tutorial hand).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/user_data.h"
 #include "level/game_controller.h"
 #include "support/game_fixture.h"
@@ -52,7 +54,7 @@ TEST_F(LevelScreen, LevelPastTheLastMapBuildsTheFirstMapWithoutTutorial) {
   EXPECT_EQ(Controller().currentMapPath(), "Models/Maps_New/00");
   ASSERT_TRUE(Controller()._textLevel);
   EXPECT_EQ(Controller()._textLevel->text(), "Level  131");
-  EXPECT_FALSE(Ui().Tutorial().isShown);
+  EXPECT_FALSE(Ui().Tutorial().HasHint());
 }
 
 TEST_F(LevelScreen, LabelShowsHowManyFlagsAMapNeeds) {
@@ -91,9 +93,11 @@ TEST_F(LevelScreen, TutorialHandOnTutorialLevelsOnly) {
   StartLevel(1);
   for (auto [level, tutorial] : cases) {
     UserData::_currentLevel(level);
+    // Each tutorial level at its own step of the tutorial.
+    UserData::_tutorialIndex(std::max(0, TutorialView::StepOfLevel(level)));
     Controller().LoadMap();
     Frames(1);
-    EXPECT_EQ(Ui().Tutorial().isShown, tutorial) << "level " << level;
+    EXPECT_EQ(Ui().Tutorial().HasHint(), tutorial) << "level " << level;
     EXPECT_EQ(Controller()._textLevel->text(), "Level  " + std::to_string(level));
   }
 }

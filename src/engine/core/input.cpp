@@ -1,6 +1,9 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/scene_runtime.h"
 #include "platform/device.h"
@@ -24,21 +27,35 @@ PointerState& State() {
   return s;
 }
 
-// The topmost active receiver under the pixel: the last created wins. A button on a
-// rectangle receives presses too (it is clicked when the press ends on it).
-Component* ReceiverAt(Vec2 pixel) {
-  Component* found = nullptr;
-  for (GameObject* o : AllObjects()) {
-    if (!o->activeInHierarchy()) continue;
-    const UIRect* rect = o->GetComponent<UIRect>();
-    if (rect && !rect->Contains(pixel)) continue;
-    for (auto& c : o->components()) {
-      if (!c->enabled()) continue;
+// The topmost active receiver under the pixel, in the order the UI is drawn: root trees by
+// their canvas sorting order (then creation), each tree parent first and siblings in order;
+// the last one found is on top. A button on a rectangle receives presses too (it is clicked
+// when the press ends on it).
+void FindReceiver(GameObject& o, Vec2 pixel, Component*& found) {
+  if (!o.activeSelf()) return;
+  const UIRect* rect = o.GetComponent<UIRect>();
+  if (!rect || rect->Contains(pixel)) {
+    for (auto& c : o.components()) {
+      if (!c->enabled() || c->IsDestroyed()) continue;
       if (dynamic_cast<PointerHandler*>(c.get())) found = c.get();
       if (auto* button = dynamic_cast<Button*>(c.get()); button && rect && button->interactable)
         found = c.get();
     }
   }
+  for (Transform* child : o.transform().children()) FindReceiver(child->gameObject(), pixel, found);
+}
+
+Component* ReceiverAt(Vec2 pixel) {
+  std::vector<std::pair<int, GameObject*>> roots;
+  for (GameObject* o : AllObjects()) {
+    if (o->transform().parent()) continue;
+    const UICanvas* order = o->GetComponent<UICanvas>();
+    roots.emplace_back(order ? order->sortingOrder : 0, o);
+  }
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Component* found = nullptr;
+  for (const auto& [order, root] : roots) FindReceiver(*root, pixel, found);
   return found;
 }
 
@@ -64,7 +81,10 @@ void InjectPointerDown(Vec2 pixels, int pointerId) {
   s.pressedOn[pointerId] = receiver;
   s.pressAt[pointerId] = pixels;
   s.dragging[pointerId] = false;
-  if (PointerHandler* handler = AsHandler(receiver)) handler->OnPointerDown({pixels, pointerId});
+  if (PointerHandler* handler = AsHandler(receiver))
+    handler->OnPointerDown({pixels, pointerId});
+  else if (auto* button = dynamic_cast<Button*>(receiver))
+    button->isPressed = true;
 }
 
 void InjectPointerMove(Vec2 pixels, int pointerId) {
@@ -98,6 +118,7 @@ void InjectPointerUp(Vec2 pixels, int pointerId) {
   if (PointerHandler* handler = AsHandler(r)) {
     handler->OnPointerUp({pixels, pointerId});
   } else if (auto* button = dynamic_cast<Button*>(r)) {
+    button->isPressed = false;
     const UIRect* rect = button->gameObject().GetComponent<UIRect>();
     if (rect && rect->Contains(pixels)) button->Click();
   }

@@ -174,4 +174,14 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   scenes.OnActiveChanged(*owner_);
 }
 
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto it = std::find(sib.begin(), sib.end(), this);
+  if (it == sib.end() || it + 1 == sib.end()) return;
+  sib.erase(it);
+  sib.push_back(this);
+  Touch();
+}
+
 }  // namespace qm
