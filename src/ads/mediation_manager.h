@@ -1,10 +1,12 @@
 #pragma once
-// The advert facade the game calls. The advert layer (gates, formats, the desktop stand-in
-// network) comes with the advert work; for now requests are recorded and a rewarded request
-// is answered by `rewardedAnswer`: at once with a reward (the default), at once with none
+// The advert facade the game calls. It applies its own gates (a first line drawn, the advert
+// test switch, the remote master switch "hien_qc"); the formats and the desktop stand-in
+// network come later, so for now requests are recorded and a rewarded request that passes
+// the gates is answered by `rewardedAnswer`: at once with a reward (the default), at once with none
 // (the "No Ads Available!" toast, as when no advert is loaded), or held until
 // ResolveRewarded. The advert test switch always rewards at once.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ads/sdk_manager.h"
@@ -18,6 +20,8 @@ class MediationManager : public TW_Singleton<MediationManager> {
   struct InterstitialRequest {
     bool isResume;
     int targetLevel;
+    /// Why the facade refused it ("" when it passed to the interstitial rules).
+    std::string refusal;
   };
   std::vector<InterstitialRequest> interstitialRequests;
   std::vector<bool> bannerRequests;
