@@ -6,11 +6,15 @@
 // (the "No Ads Available!" toast, as when no advert is loaded), or held until
 // ResolveRewarded. The advert test switch always rewards at once.
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ads/sdk_manager.h"
 #include "core/singleton.h"
+#include "platform/analytics.h"
+#include "platform/mediation.h"
 
 namespace qm {
 
@@ -37,12 +41,31 @@ class MediationManager : public TW_Singleton<MediationManager> {
   void ShowRewarded(std::function<void(bool ok)> onDone);
   void ShowBanner(bool show) { bannerRequests.push_back(show); }
 
+  void Awake() override;
+
+  /// The mediation network's notice of a paid impression; arrives on the network's own
+  /// thread. Sends "ad_impression" (queued until analytics is ready) and the revenue report.
+  void ImpressionDataReadyEvent(const services::Impression& impression);
+  /// Sends one impression's parameters now, or queues them until analytics is ready.
+  void LogAdImpression(std::vector<services::EventParameter> parameters);
+  void LogAdRevenue(const std::string& adsNetwork, const std::string& networkType, double revenue,
+                    const std::string& currency,
+                    const std::map<std::string, std::string>& dictionary);
+  /// Analytics has just become ready: the queued impressions go out in order.
+  void OnFirebaseInitSuccess();
+  size_t queuedImpressions() const;
+
   /// Answers the waiting rewarded request; returns false when none waits.
   bool ResolveRewarded(bool ok);
   bool hasPendingRewarded() const { return static_cast<bool>(pendingRewarded_); }
 
  private:
+  void SendQueuedImpressionsLocked();
+
   std::function<void(bool)> pendingRewarded_;
+  // The impression queue is the one thing shared with the network's thread.
+  mutable std::mutex _impressionLock;
+  std::vector<std::vector<services::EventParameter>> _listTempImpressionData;
 };
 
 /// The collapsible banner of the mobile-ads network.
