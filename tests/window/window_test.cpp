@@ -113,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WindowPlay,
 // A window of the game in this process, with a private data folder.
 class GameWindowTest : public ::testing::Test {
  protected:
-  void Open(int width, int height) {
+  void Open(int width, int height, bool software = false) {
     app::WindowOptions options;
+    options.software = software;
     options.dataDir = data_.path();
     options.width = width;
     options.height = height;
@@ -161,6 +162,7 @@ class GameWindowTest : public ::testing::Test {
     d.farShare = static_cast<double>(far) / (static_cast<double>(w) * h);
     return d;
   }
+  void CheckKeptLayers();
   test::TempDir data_;
   std::unique_ptr<app::GameWindow> window_;
 };
@@ -194,7 +196,15 @@ TEST_F(GameWindowTest, PictureReadBackMatchesTheOffscreenRenderOfTheSameMoment) 
 // every triangle shows, and a changed shape must show at once, not a frame late.
 TEST_F(GameWindowTest, KeptLayersShowWhatDrawingEverythingShowsAndFollowAChange) {
   REQUIRE_DISPLAY();
-  Open(360, 640);
+  for (bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software renderer" : "accelerated renderer");
+    window_.reset();
+    Open(360, 640, software);
+    CheckKeptLayers();
+  }
+}
+
+void GameWindowTest::CheckKeptLayers() {
   RunToLevel();
   render::RenderStage& stage = window_->renderStage();
   // The same moment twice: everything unchanged is kept by the second.
