@@ -85,9 +85,9 @@ def the_wall():
     m = Map("05", "The Wall", "a stone wall too tall to wedge over: a tent over it", "M2")
     m.start(-6.2, 0)
     m.road([])
-    m.block(-0.25, -0.5, 0.25, 1.35, name="Wall")
+    m.block(-0.4, -0.02, 0.4, 1.35, name="Wall")
     m.flag(4.6, 0)
-    m.solution(line((-4.5, 0.3), (-0.1, 1.75), (0.6, 1.75), (3.5, 0.3)))
+    m.solution(line((-4.5, 0.3), (-0.3, 1.75), (0.7, 1.75), (3.6, 0.3)))
     return m
 
 
@@ -275,7 +275,7 @@ def gap_then_wall():
     m.start(-6.3, 0)
     m.road([(-5.0, 0), (-5.0, -5), (-3.7, -5), (-3.7, 0)])
     m.spikes(-4.35, -4.65, 1.3, 0.7)
-    m.block(0.9, -0.5, 1.4, 1.35, name="Wall")
+    m.block(0.9, -0.02, 1.4, 1.35, name="Wall")
     m.flag(5.0, 0)
     m.solution(line((-5.6, 0.35), (-3.2, 0.35), (0.9, 1.75), (1.5, 1.75), (4.2, 0.3)))
     return m

@@ -292,7 +292,7 @@ class Course:
 
     def wall(self, height=1.35):
         x, h = self.x + 4.2, self.h
-        self.m.block(x - 0.25, h - 0.5, x + 0.25, h + height, name="Wall")
+        self.m.block(x - 0.25, h - 0.02, x + 0.25, h + height, name="Wall")
         top = h + height + 0.4
         self._part((x - 4.5, h + 0.3), (x - 0.35, top), (x + 0.35, top), (x + 3.5, h + 0.3))
         self.x = x + 3.6

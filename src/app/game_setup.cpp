@@ -3,9 +3,11 @@
 #include "actors/car_models.h"
 #include "drawing/line_template.h"
 #include "engine/resources/engine_components.h"
+#include "engine/store/key_value_store.h"
 #include "level/effects.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
+#include "services/desktop_services.h"
 #include "startup/game_components.h"
 #include "startup/loading_scene.h"
 #include "startup/main_scene.h"
@@ -28,6 +30,11 @@ void SetUpLayers() {
 
 std::unique_ptr<Runtime> CreateGameRuntime(RuntimeOptions options, RuntimeMode mode) {
   auto runtime = CreateEngineRuntime(std::move(options), mode);
+  services::DesktopServiceOptions serviceOptions;
+  serviceOptions.dataDir = DataDirOrDefault(runtime->options().dataDir);
+  serviceOptions.assetDir =
+      runtime->options().assetDir.empty() ? DefaultAssetDir() : runtime->options().assetDir;
+  services::Install(services::MakeDesktopServices(serviceOptions));
   RegisterEngineComponents(Components());
   RegisterGameComponents(Components());
   RegisterCarPrefabs();

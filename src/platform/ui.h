@@ -55,6 +55,10 @@ class Button : public Component {
  public:
   std::string TypeName() const override { return "Button"; }
   bool interactable = true;
+  /// Held down by the pointer: drawn pressed in (slightly smaller) until released.
+  bool isPressed = false;
+  /// False for touch blockers (a popup's backdrop), which must not move when pressed.
+  bool sinksWhenPressed = true;
   void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   /// Runs the listeners when the button is active and interactable; returns whether it did.
   bool Click() {

@@ -3,6 +3,8 @@
 // the event system and the debug panel.
 #include "startup/main_scene.h"
 
+#include "ads/sdk_objects.h"
+
 #include "audio/sfx_manager.h"
 #include "core/event_manager.h"
 #include "drawing/draw_utils.h"
@@ -66,6 +68,7 @@ const char* const kSoundFiles[Config::SOUND_COUNT] = {
 
 void BuildMainScene() {
   CreateObject("EventManager").AddComponent<EventManager>();
+  TidewellSDK::AddSdkManagers();
 
   GameObject& cameraObj = CreateObject("Main Camera");
   cameraObj.SetTag("MainCamera");

@@ -116,6 +116,9 @@ Sequence UIManager::CheckToast() {
   _allowToast = true;
 }
 
+template Ref<WinView> UIManager::LoadPopup<WinView>(const std::string&);
+template Ref<ShopView> UIManager::LoadPopup<ShopView>(const std::string&);
+
 int UIManager::Count(View v) const {
   return static_cast<int>(std::count(requests.begin(), requests.end(), v));
 }

@@ -47,10 +47,13 @@ class UIManager : public Singleton<UIManager> {
   TutorialView& Tutorial();
   SettingView& Settings();
 
- private:
-  Sequence CheckToast();
+  /// One popup made from its view asset, parked hidden under the popup parent; none (and a
+  /// logged error naming the asset) when the asset is missing or its root is not a T.
   template <class T>
   Ref<T> LoadPopup(const std::string& path);
+
+ private:
+  Sequence CheckToast();
 };
 
 }  // namespace qm

@@ -70,6 +70,35 @@ TEST_F(AttemptEndTest, TheOldAttemptsLineDoesNotTouchTheNewMap) {
   EXPECT_EQ(Controller()._tryAttempt, 1);
 }
 
+// The car waits inside a red flag's area, past its pole, when Replay is pressed: the old
+// map's flag leaving the physics must not count a pass into the new attempt (a two-flag map
+// would then win with one flag).
+TEST_F(AttemptEndTest, ARebuildStartsWithNoFlagPassCounted) {
+  test::FixtureMap map;
+  map.finishRequire = 2;
+  map.extra = [](GameObject& root) {
+    test::AddWall(root, {-3.5f, 1.5f}, {0.4f, 3});  // the car stops against it
+    test::AddPrefab(root, "Prefabs/FlagRed", {-4.6f, 0});
+    test::AddPrefab(root, "Prefabs/FlagRed", {5, 0});
+  };
+  StartWith(map);
+  StartByStroke();
+  RunSeconds(2);
+  Car* car = PlayerCar();
+  ASSERT_NE(car, nullptr);
+  ASSERT_GT(car->transform().position().x, -4.6f) << "the car is past the first pole";
+  ASSERT_EQ(Controller()._currentFinishRequire, 0) << "still inside the area: nothing counted";
+  Controller().OnClickReplay();
+  Frames(2);
+  EXPECT_EQ(Controller()._currentFinishRequire, 0);
+  EXPECT_FALSE(Controller()._isWinGame);
+  // The new attempt still needs both flags: one pass does not win.
+  StartByStroke();
+  RunSeconds(2);
+  EXPECT_EQ(Controller().attemptLog().wins, 0);
+  EXPECT_EQ(UserData::_currentLevel(), 2);
+}
+
 TEST_F(AttemptEndTest, ARebuildCancelsTheResetsStillPending) {
   struct Case {
     const char* name;

@@ -24,6 +24,28 @@ TEST_F(PopupTest, AllFivePopupsAreMadeOnceAndParkedHidden) {
   }
 }
 
+TEST_F(PopupTest, AMissingOrMistypedViewIsNamedAndLeavesNothingBehind) {
+  StartLevel(2);
+  struct Case {
+    const char* path;
+    const char* logged;
+  };
+  const Case cases[] = {{"Views/NoSuchView", "\"Views/NoSuchView\" is missing"},
+                        {"Views/SettingView", "\"Views/SettingView\" has no view"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::LogCapture log;
+    const int before = Ui()._popupParent->transform().childCount();
+    EXPECT_FALSE(Ui().LoadPopup<WinView>(c.path));
+    EXPECT_TRUE(log.Contains(c.logged));
+    EXPECT_EQ(Ui()._popupParent->transform().childCount(), before);
+  }
+  // Without a win view the level is still won and the next one stored.
+  Ui()._winView = nullptr;
+  Ui().ShowWinView();
+  EXPECT_EQ(Ui().Count(UIManager::View::Win), 1);
+}
+
 TEST_F(PopupTest, ShowAnimatesOnRealTimeWhileTheGameIsPaused) {
   StartLevel(2);
   time::SetTimeScale(0);
@@ -91,6 +113,26 @@ TEST_F(PopupTest, ThePopupTakesThePointerAboveTheLevelButtons) {
   const int tries = Controller()._tryAttempt;
   TapAt({115, 150});
   EXPECT_EQ(Controller()._tryAttempt, tries);
+}
+
+TEST_F(PopupTest, AButtonIsPressedInOnlyWhileHeld) {
+  StartLevel(2);
+  Ui().ShowSettingView();
+  RunSeconds(0.5);
+  GameObject* close = Find(Ui()._settingView->gameObject(), "BtnClose");
+  ASSERT_NE(close, nullptr);
+  Button* button = close->GetComponent<Button>();
+  const Vec2 at = close->GetComponent<UIRect>()->center;
+  input::InjectPointerDown(at);
+  Frames(1);
+  EXPECT_TRUE(button->isPressed);
+  EXPECT_TRUE(Ui()._settingView->gameObject().activeSelf()) << "a click needs the release";
+  // Released off the button: no click, and it springs back.
+  input::InjectPointerUp({540, 1800});
+  Frames(1);
+  EXPECT_FALSE(button->isPressed);
+  RunSeconds(0.5);
+  EXPECT_TRUE(Ui()._settingView->gameObject().activeSelf());
 }
 
 struct ToastCase {

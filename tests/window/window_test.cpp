@@ -2,15 +2,10 @@
 // none). Plays level 1 from pointer events pushed through SDL's queue, compares the picture
 // read back from the renderer with the off-screen render of the same moment, and checks the
 // letterbox, focus notices, the frame clamp and the vibration shake.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -24,6 +19,7 @@
 #include "platform/device.h"
 #include "platform/time.h"
 #include "startup/loading_view.h"
+#include "support/run_binary.h"
 #include "support/runtime_fixture.h"
 
 namespace qm {
@@ -38,37 +34,8 @@ bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPL
   FAIL() << "no display: run the suite through scripts/test.sh, which " \
             "starts Xvfb when there is none"
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-RunResult RunBinary(const fs::path& dir, const std::vector<std::string>& args) {
-  const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QM_BINARY, argv.data());
-    _exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    r.status = WEXITSTATUS(status);
-  r.out = Slurp(outFile);
-  r.err = Slurp(errFile);
-  return r;
-}
+using RunResult = test::BinaryRun;
+using test::RunBinary;
 
 struct PlayCase {
   const char* name;

@@ -81,7 +81,10 @@ void InjectPointerDown(Vec2 pixels, int pointerId) {
   s.pressedOn[pointerId] = receiver;
   s.pressAt[pointerId] = pixels;
   s.dragging[pointerId] = false;
-  if (PointerHandler* handler = AsHandler(receiver)) handler->OnPointerDown({pixels, pointerId});
+  if (PointerHandler* handler = AsHandler(receiver))
+    handler->OnPointerDown({pixels, pointerId});
+  else if (auto* button = dynamic_cast<Button*>(receiver))
+    button->isPressed = true;
 }
 
 void InjectPointerMove(Vec2 pixels, int pointerId) {
@@ -115,6 +118,7 @@ void InjectPointerUp(Vec2 pixels, int pointerId) {
   if (PointerHandler* handler = AsHandler(r)) {
     handler->OnPointerUp({pixels, pointerId});
   } else if (auto* button = dynamic_cast<Button*>(r)) {
+    button->isPressed = false;
     const UIRect* rect = button->gameObject().GetComponent<UIRect>();
     if (rect && rect->Contains(pixels)) button->Click();
   }

@@ -2,7 +2,8 @@
 // hierarchy order (a parent before its children, siblings in order). An object's transform
 // scale and z rotation act about its rectangle's centre (the canvas centre without one) and
 // carry over to its children, so a popup that tweens its scale grows with its contents. A
-// CanvasGroup's opacity multiplies into everything below it.
+// CanvasGroup's opacity multiplies into everything below it. A button held down is drawn
+// slightly smaller.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -41,6 +42,12 @@ struct UiPass {
     if (s.x != 1 || s.y != 1 || z != 0) {
       // The canvas has y down: a counter-clockwise turn in the world is a negative angle here.
       local = local * Affine::Translate(pivot) * Affine::Rotate(-z) * Affine::Scale({s.x, s.y}) *
+              Affine::Translate(pivot * -1.0f);
+    }
+    if (const Button* button = obj.GetComponent<Button>();
+        button && button->isPressed && button->sinksWhenPressed && rect) {
+      // A held button sinks a little, with everything on it.
+      local = local * Affine::Translate(pivot) * Affine::Scale({0.94f, 0.94f}) *
               Affine::Translate(pivot * -1.0f);
     }
     if (alpha > 0) {
