@@ -294,6 +294,12 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
 void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
   if (!recording_) return;
   Mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
+  for (size_t i = base; i < vertices_.size(); ++i) {
+    content_.minX = std::min(content_.minX, vertices_[i].x);
+    content_.maxX = std::max(content_.maxX, vertices_[i].x);
+    content_.minY = std::min(content_.minY, vertices_[i].y);
+    content_.maxY = std::max(content_.maxY, vertices_[i].y);
+  }
   const size_t first = indices_.size() - indexCount;
   // Indices relative to this mesh: the same mesh hashes the same wherever it lands in a batch.
   for (size_t i = first; i < indices_.size(); ++i) {

@@ -4,6 +4,7 @@
 // flushes the batch). The same canvas serves the window and off-screen PNG rendering.
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,6 +97,8 @@ class Canvas {
     size_t triangles = 0;
     bool translucent = false;
     bool textured = false;
+    // The box of the triangles' points in target pixels (empty while min > max).
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
   /// Summaries are kept only on a canvas that is asked to (a probe that draws nothing).
   void RecordContent(bool on) { recording_ = on; }

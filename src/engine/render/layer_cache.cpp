@@ -1,5 +1,6 @@
 #include "engine/render/layer_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -81,7 +82,8 @@ LayerCache::Slot* LayerCache::Claim(int w, int h) {
 }
 
 bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from,
-                           size_t to, uint64_t key, bool opaque, SDL_Color background) {
+                           size_t to, uint64_t key, bool opaque, SDL_Color background,
+                           const Box& box) {
   // The texture has the target's own pixels (the window's, not the logical canvas's), so a
   // copy lands pixel for pixel where the triangles would have.
   SDL_Rect viewport{};
@@ -131,9 +133,22 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   }
   SDL_SetTextureColorMod(slot->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(slot->texture, 255);
-  const SDL_FRect all{0, 0, static_cast<float>(canvas.width()),
-                      static_cast<float>(canvas.height())};
-  if (SDL_RenderCopyF(renderer_, slot->texture, nullptr, &all) != 0)
+  // Only the part the layer covers (with a pixel to spare) is copied: the rest is clear,
+  // and copying it would cost a whole target of blending for nothing.
+  const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
+  const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
+  SDL_Rect part{0, 0, w, h};
+  if (!opaque) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.minX * px)) - 1, 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(box.minY * py)) - 1, 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(box.maxX * px)) + 1, x0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(box.maxY * py)) + 1, y0, h);
+    part = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (part.w <= 0 || part.h <= 0) return true;  // nothing of it on the target
+  const SDL_FRect at{static_cast<float>(part.x) / px, static_cast<float>(part.y) / py,
+                     static_cast<float>(part.w) / px, static_cast<float>(part.h) / py};
+  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
     log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
   ++lastCopied_;
   return true;
@@ -162,7 +177,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     const uint64_t hash = Mix(c.hash, r->creationIndex());
     auto it = previous_.find(r->creationIndex());
     items_.push_back({hash, c.triangles, it != previous_.end() && it->second == hash, c.translucent,
-                      c.textured});
+                      c.textured, c.minX, c.minY, c.maxX, c.maxY});
     now[r->creationIndex()] = hash;
   }
   previous_.swap(now);
@@ -176,13 +191,18 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     const bool bottom = i == 0;
     uint64_t key = bottom ? Mix(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
     size_t j = i, triangles = 0;
+    Box box;
     while (j < order.size() && items_[j].steady && !items_[j].textured &&
            (bottom || premultiplied_ || !items_[j].translucent)) {
-      key = Mix(key, items_[j].hash);
-      triangles += items_[j].triangles;
+      const Item& item = items_[j];
+      key = Mix(key, item.hash);
+      triangles += item.triangles;
+      box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
+             std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
       ++j;
     }
-    if (j > i && triangles >= kMinTriangles && DrawLayer(canvas, order, i, j, key, bottom, bg)) {
+    if (j > i && triangles >= kMinTriangles &&
+        DrawLayer(canvas, order, i, j, key, bottom, bg, box)) {
       i = j;
       continue;
     }

@@ -10,6 +10,7 @@
 // so the draw order and the picture stay the same.
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -47,11 +48,15 @@ class LayerCache {
     uint64_t hash;
     size_t triangles;
     bool steady, translucent, textured;
+    float minX, minY, maxX, maxY;
+  };
+  struct Box {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
   // Copies the layer of `order[from, to)` from its texture, drawing the texture first if the
   // layer is new. False when no texture can be had (the caller draws the renderers then).
   bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from, size_t to,
-                 uint64_t key, bool opaque, SDL_Color background);
+                 uint64_t key, bool opaque, SDL_Color background, const Box& box);
   Slot* Find(uint64_t key);
   Slot* Claim(int w, int h);
 
