@@ -147,6 +147,20 @@ void BuildWinView(GameObject& root) {
   GameObject& top = Element(panel, "Top", {540, 160}, {1080, 120});
   view._icCoin = &Balance(top, {860, 160}, view._lbCoin);
   view._coinParent = &Element(root, "CoinParent", {540, 960}, {1080, 1920});
+  // Confetti above the card, in the game's bright colours.
+  GameObject& confetti = Element(root, "Confeti", {540, 960}, {1080, 1920});
+  const Color colours[] = {{0.95f, 0.32f, 0.36f, 1},
+                           {0.30f, 0.78f, 0.44f, 1},
+                           {0.26f, 0.56f, 0.96f, 1},
+                           {1.0f, 0.80f, 0.22f, 1},
+                           {0.70f, 0.46f, 0.92f, 1}};
+  for (int k = 0; k < 30; ++k) {
+    const float x = 160 + 760.0f * static_cast<float>(k) / 29;
+    const float y = 300 + 60.0f * static_cast<float>(k % 3);
+    Image& piece = Panel(confetti, "Piece", {x, y}, {18, 30}, colours[k % 5], 4);
+    piece.SetAlpha(0);
+  }
+  view._confeti = &confetti;
 }
 
 void BuildSettingView(GameObject& root) {

@@ -53,6 +53,7 @@ void WinView::OnFadeIn() {
   _baseRewardValue = random::Range(10, 15);
   if (TextLabel* label = _lbReward.get()) label->SetText(std::to_string(_baseRewardValue));
   StartRotor();
+  PlayConfetti();
   UpdateCoin();
   if (_isFirstLoad) {
     if (GameObject* light = _light.get())
@@ -73,6 +74,27 @@ Sequence WinView::DelayShowAdsInter() {
   co_await WaitSeconds(0.5);
   if (MediationManager* ads = MediationManager::Instance())
     ads->ShowInterstitials(false, -1, nullptr);
+}
+
+// Each piece starts at its home (its rectangle) and falls and turns for 1.6 s, scattered by
+// the seeded generator, then fades.
+void WinView::PlayConfetti() {
+  GameObject* confetti = _confeti.get();
+  if (!confetti) return;
+  for (Transform* t : confetti->transform().children()) {
+    GameObject& piece = t->gameObject();
+    tween::KillTweensOf(piece);
+    piece.transform().SetLocalPosition({});
+    piece.transform().SetLocalEulerAngles({});
+    const float dx = random::Range(-260.0f, 260.0f);
+    const float fall = random::Range(700.0f, 1100.0f);
+    tween::MoveLocal(piece, {dx, -fall, 0}, 1.6f).SetEase(tween::Ease::OutQuad);
+    tween::RotateLocal(piece, random::Range(-540.0f, 540.0f), 1.6f).SetEase(tween::Ease::Linear);
+    if (Image* image = piece.GetComponent<Image>()) {
+      image->SetAlpha(1);
+      tween::Fade(*image, 0, 0.4f).SetDelay(1.2f);
+    }
+  }
 }
 
 void WinView::SetButtonsShown(bool shown) {

@@ -26,6 +26,8 @@ class WinView : public Popup {
   bool _isFirstLoad = true;
   Ref<GameObject> _startCoin;
   Ref<GameObject> _coinParent;
+  /// Confetti pieces, thrown from the top of the card on every showing.
+  Ref<GameObject> _confeti;
 
   /// The multiplier of a needle at local angle `degrees` (any turn; both sides alike).
   static int MultiplierForAngle(float degrees);
@@ -44,6 +46,7 @@ class WinView : public Popup {
   Sequence DelayShowAdsInter();
   Sequence OnCompleteEffectCoin();
   void SetButtonsShown(bool shown);
+  void PlayConfetti();
 };
 
 }  // namespace qm

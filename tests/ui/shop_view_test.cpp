@@ -159,6 +159,18 @@ TEST_F(ShopViewTest, BuyASkinWithTheMouseSelectItAndSeeItOnTheNextBuild) {
   EXPECT_EQ(name.rfind("Car" + std::to_string(skin), 0), 0u) << name;
 }
 
+TEST_F(ShopViewTest, OpeningFromTheHintClicksTwice) {
+  StartLevel(2);
+  Ui().ShowShopHintView();
+  RunSeconds(0.5);
+  Audio().ClearRequests();
+  Tap(Find(Ui()._shopHintView->gameObject(), "BtnShop"));
+  EXPECT_EQ(ButtonSounds(), 2) << "the hint's close, then the tab selection";
+  RunSeconds(0.5);
+  EXPECT_FALSE(Ui()._shopHintView->gameObject().activeSelf());
+  EXPECT_TRUE(Ui()._shopView->gameObject().activeSelf());
+}
+
 TEST_F(ShopViewTest, FreeCoinsAddAHundredAndTheLabelCatchesUp) {
   StartLevel(2);
   UserData::_coin(20);
