@@ -589,6 +589,21 @@ def bridge_under_fire():
     m.solution(line((-1.2, 5.0), (2.4, 5.0)))
     return m
 
+@map_("47")
+def bullet_on_the_switch():
+    m = Map("47", "Bullet On The Switch", "the elevator's switch lies in a well no stroke may reach: drop the line on the shelf switch above the start, the cannon fires down the well and its bullet presses the switch", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -0.9) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
+    m.block_draw("nodraw", -2.4, -1.0, 7.5, 8.5)
+    m.switch(4.0, -2.2, "lift")
+    m.block(3.3, 4.3, 4.7, 4.7, name="Beam")
+    m.cannon("cannon", 4.0, 3.8, 180)
+    shelf_switch(m, -4.4, 4.6, 1.4, "cannon")
+    m.flag(1.8, 0)
+    m.solution(line((-5.0, 5.1), (-3.8, 5.1)))
+    return m
+
+
 # ---- courses: rows of obstacles beaten by one stroke ------------------------------------
 #
 # Each entry below was picked by playing candidate layouts headless: the combined stroke
@@ -675,7 +690,6 @@ COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0
 COURSES["42"] = dict(parts=[('gap', 1.7), ('step', 1.35)])
 COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
 COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
-COURSES["47"] = dict(parts=[('person_pit', 3.2), ('gap', 1.9)])
 COURSES["48"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
 COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
 COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -123,7 +124,9 @@ class CanvasGroup : public Component, public tween::Fadable {
 
 /// A vertical scroll view over its content object. The position is 1 with the top of the
 /// content in view and 0 with its bottom; the content moves up by the part it overhangs.
-class ScrollRect : public Component {
+/// Dragging the pointer over the view (or over an item on it) scrolls it; its content is
+/// drawn and hit only inside the view's rectangle.
+class ScrollRect : public Component, public PointerHandler {
  public:
   std::string TypeName() const override { return "ScrollRect"; }
   Ref<GameObject> content;
@@ -133,14 +136,25 @@ class ScrollRect : public Component {
   float verticalNormalizedPosition() const { return position_; }
   void SetVerticalNormalizedPosition(float p) {
     position_ = p < 0 ? 0 : (p > 1 ? 1 : p);
-    if (GameObject* c = content.get()) {
-      const float overhang = contentHeight > viewHeight ? contentHeight - viewHeight : 0;
-      c->transform().SetLocalPosition({0, (1 - position_) * overhang, 0});
-    }
+    if (GameObject* c = content.get())
+      c->transform().SetLocalPosition({0, (1 - position_) * Overhang(), 0});
+  }
+  void OnPointerDown(const PointerEvent& e) override {
+    dragFromY_ = e.position.y;
+    dragFromPosition_ = position_;
+  }
+  /// The content follows the pointer: dragging up by the overhang goes from top to bottom.
+  void OnDrag(const PointerEvent& e) override {
+    const float overhang = Overhang();
+    if (overhang <= 0) return;
+    SetVerticalNormalizedPosition(dragFromPosition_ + (e.position.y - dragFromY_) / overhang);
   }
 
  private:
+  float Overhang() const { return contentHeight > viewHeight ? contentHeight - viewHeight : 0; }
   float position_ = 1;
+  float dragFromY_ = 0;
+  float dragFromPosition_ = 1;
 };
 
 /// On the root of a UI tree: trees are drawn by sorting order (higher on top), then in

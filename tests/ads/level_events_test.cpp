@@ -10,6 +10,7 @@
 #include "ads/sdk_manager.h"
 #include "ads/tw_data.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "services/desktop_services.h"
 #include "support/game_fixture.h"
 
@@ -158,6 +159,25 @@ TEST_F(AdsEventsTest, InterstitialDisplayCountsAreNumbered) {
   ASSERT_GE(attribution.size(), 3u);
   EXPECT_EQ(attribution[attribution.size() - 3], "af_inters_displayed_1_times");
   EXPECT_EQ(attribution.back(), "af_inters_displayed_3_times");
+}
+
+TEST_F(AdsEventsTest, PlayTimeMarksCountScaledTimeOnly) {
+  StartLevel(1);
+  auto sessions = [&] {
+    std::vector<std::string> out;
+    for (const std::string& name : Analytics())
+      if (name.rfind("session_", 0) == 0) out.push_back(name);
+    return out;
+  };
+  RunSeconds(119);
+  EXPECT_TRUE(sessions().empty());
+  // While the time scale is 0 (a full-screen advert) play time stands still.
+  time::SetTimeScale(0);
+  RunSeconds(10);
+  EXPECT_TRUE(sessions().empty());
+  time::SetTimeScale(1);
+  RunSeconds(2);
+  EXPECT_EQ(sessions(), (std::vector<std::string>{"session_2m"}));
 }
 
 }  // namespace

@@ -183,5 +183,70 @@ TEST_F(ShopViewTest, FreeCoinsAddAHundredAndTheLabelCatchesUp) {
   EXPECT_EQ(Shop()._coinParent->transform().childCount(), 0);
 }
 
+// The list made longer than its view (500 px overhang) so it can scroll; all skins owned so a
+// tap on a cell selects it.
+class ShopScrollTest : public ShopViewTest {
+ protected:
+  ScrollRect& Scroll() { return *Shop()._listScroll[0]; }
+  void SetUpLongList() {
+    UserData::_carSkinData("1111111");
+    StartLevel(2);
+    OpenShop();
+    Scroll().contentHeight = Scroll().viewHeight + 500;
+    Scroll().SetVerticalNormalizedPosition(1);
+  }
+  void Drag(Vec2 from, Vec2 to) {
+    input::InjectPointerDown(from);
+    Frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      input::InjectPointerMove(from + (to - from) * (static_cast<float>(step) / 4));
+      Frames(1);
+    }
+    input::InjectPointerUp(to);
+    Frames(1);
+  }
+  Vec2 CellCenter(int i) { return Cell(0, i).gameObject().GetComponent<UIRect>()->center; }
+};
+
+TEST_F(ShopScrollTest, DraggingFollowsThePointerAndLetsTheCellUnderThePressGo) {
+  SetUpLongList();
+  struct Case {
+    float dy, position;
+  };
+  // Up by half the overhang, down past the top, up past the bottom.
+  const Case cases[] = {{-250, 0.5f}, {300, 1}, {-800, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dy);
+    const float before = Scroll().verticalNormalizedPosition();
+    const Vec2 from = CellCenter(4) + Vec2{0, -(1 - before) * 500};
+    Drag(from, from + Vec2{0, c.dy});
+    EXPECT_FLOAT_EQ(Scroll().verticalNormalizedPosition(), c.position);
+    EXPECT_FLOAT_EQ(Scroll().content->transform().localPosition().y, (1 - c.position) * 500);
+    EXPECT_EQ(UserData::_selectedSkin(), 0) << "a drag is not a click on the cell under it";
+    EXPECT_FALSE(Cell(0, 4).gameObject().GetComponent<Button>()->isPressed);
+  }
+}
+
+TEST_F(ShopScrollTest, TapsLandWhereTheScrolledCellsAreDrawn) {
+  SetUpLongList();
+  Drag({540, 1300}, {540, 1050});
+  ASSERT_FLOAT_EQ(Scroll().verticalNormalizedPosition(), 0.5f);
+  // Cell 6 is drawn 250 px above its place; cell 3 sits in that place before scrolling.
+  TapAt(CellCenter(6) + Vec2{0, -250});
+  EXPECT_EQ(UserData::_selectedSkin(), 6);
+}
+
+TEST_F(ShopScrollTest, CellsScrolledOutOfTheViewAreNotHit) {
+  SetUpLongList();
+  Drag({540, 1300}, {540, 1050});
+  // Cell 0 is now drawn above the view's top, over the tabs: the press goes to the tab.
+  const Vec2 hidden = CellCenter(0) + Vec2{0, -250};
+  const UIRect& view = *Scroll().gameObject().GetComponent<UIRect>();
+  ASSERT_LT(hidden.y, view.center.y - view.size.y / 2);
+  UserData::_selectedSkin(2);
+  TapAt(hidden);
+  EXPECT_EQ(UserData::_selectedSkin(), 2);
+}
+
 }  // namespace
 }  // namespace qm

@@ -62,7 +62,50 @@ struct UiPass {
           DrawCanvasTrail(*trail, *rect, parent);
       }
     }
+    const ScrollRect* scroll = obj.GetComponent<ScrollRect>();
+    const bool clips = scroll && scroll->enabled() && rect;
+    if (clips) PushClip(*rect, local);
     for (const Transform* child : t.children()) Visit(child->gameObject(), local, alpha);
+    if (clips) PopClip();
+  }
+
+  // A scroll view's content is cut at its rectangle (intersected with any outer cut).
+  std::vector<SDL_Rect> clips{};
+  void PushClip(const UIRect& rect, const Affine& place) {
+    const Affine m = canvasToTarget * place;
+    const Vec2 a = m.Apply(rect.center - rect.size * 0.5f);
+    const Vec2 b = m.Apply(rect.center + rect.size * 0.5f);
+    SDL_Rect clip{static_cast<int>(std::floor(std::min(a.x, b.x))),
+                  static_cast<int>(std::floor(std::min(a.y, b.y))), 0, 0};
+    clip.w = static_cast<int>(std::ceil(std::max(a.x, b.x))) - clip.x;
+    clip.h = static_cast<int>(std::ceil(std::max(a.y, b.y))) - clip.y;
+    if (!clips.empty()) {
+      const SDL_Rect& outer = clips.back();
+      const int x0 = std::max(outer.x, clip.x), y0 = std::max(outer.y, clip.y);
+      const int x1 = std::min(outer.x + outer.w, clip.x + clip.w);
+      const int y1 = std::min(outer.y + outer.h, clip.y + clip.h);
+      clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    clips.push_back(clip);
+    ApplyClip();
+  }
+  void PopClip() {
+    clips.pop_back();
+    ApplyClip();
+  }
+  void ApplyClip() {
+    canvas.Flush();
+    if (SDL_Renderer* r = canvas.sdl()) {
+      if (clips.empty()) {
+        SDL_RenderSetClipRect(r, nullptr);
+      } else if (clips.back().w <= 0 || clips.back().h <= 0) {
+        // SDL takes an empty rectangle as no cut at all: cut to one pixel off the target.
+        const SDL_Rect none{-2, -2, 1, 1};
+        SDL_RenderSetClipRect(r, &none);
+      } else {
+        SDL_RenderSetClipRect(r, &clips.back());
+      }
+    }
   }
 
   void DrawImage(const Image& image, const UIRect& rect, const Affine& place, float alpha) {

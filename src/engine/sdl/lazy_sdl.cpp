@@ -164,6 +164,8 @@ QM_LAZY(sdl, int, SDL_RenderReadPixels,
         (renderer, rect, format, pixels, pitch))
 QM_LAZY(sdl, int, SDL_RenderSetLogicalSize, (SDL_Renderer * renderer, int w, int h),
         (renderer, w, h))
+QM_LAZY(sdl, int, SDL_RenderSetClipRect, (SDL_Renderer * renderer, const SDL_Rect* rect),
+        (renderer, rect))
 QM_LAZY(sdl, int, SDL_RenderSetScale, (SDL_Renderer * renderer, float scaleX, float scaleY),
         (renderer, scaleX, scaleY))
 QM_LAZY(sdl, int, SDL_RenderSetViewport, (SDL_Renderer * renderer, const SDL_Rect* rect),
