@@ -56,14 +56,8 @@ ShapeRenderer& Part(GameObject& parent, const char* name, Vec2 at, int order) {
   return Outlined(AddShapeChild(parent, name, at, order));
 }
 
-void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, WheelJoint& joint) {
-  GameObject& wheel = Child(car, name, {x, kWheelY});
-  wheel.SetTag("Wheel");
-  auto& body = wheel.AddComponent<Rigidbody>();
-  body.SetMass(0.25f);
-  auto& circle = wheel.AddComponent<CircleCollider>();
-  circle.SetRadius(kWheelRadius);
-  circle.SetFriction(1.6f);
+// The drawn tyre, hub and spoke of a wheel.
+void AddWheelLook(GameObject& wheel) {
   ShapeRenderer& tire = Shape(wheel, 12);
   tire.SetCircle(kWheelRadius);
   tire.fillColor = Hex(0x2b2d42);
@@ -75,6 +69,17 @@ void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, Whe
   spokeShape.SetBox({kWheelRadius * 0.8f, 0.12f}, 0.05f);
   spokeShape.fillColor = Hex(0x8d93a5);
   spokeShape.outlineWidth = 0;
+}
+
+void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, WheelJoint& joint) {
+  GameObject& wheel = Child(car, name, {x, kWheelY});
+  wheel.SetTag("Wheel");
+  auto& body = wheel.AddComponent<Rigidbody>();
+  body.SetMass(0.25f);
+  auto& circle = wheel.AddComponent<CircleCollider>();
+  circle.SetRadius(kWheelRadius);
+  circle.SetFriction(1.6f);
+  AddWheelLook(wheel);
   joint.SetConnectedBody(&body);
   joint.SetAnchor({x, kWheelY});
   joint.SetConnectedAnchor({0, 0});
@@ -82,25 +87,8 @@ void AddWheel(GameObject& car, const std::string& name, float x, Car& logic, Whe
   logic._listKinematic.emplace_back(&body);
 }
 
-void BuildCar(GameObject& root, const CarStyle& style) {
-  root.SetName(style.name);
-  root.SetTag("Player");
-  auto& body = root.AddComponent<Rigidbody>();
-  body.SetAngularDamping(0.5f);
-  // The chassis collider is the same for every skin: a low, rounded slab.
-  auto& chassis = root.AddComponent<PolygonCollider>();
-  chassis.SetPoints({{-1.55f, -0.45f},
-                     {1.6f, -0.45f},
-                     {1.62f, 0.05f},
-                     {1.0f, 0.3f},
-                     {0.55f, 0.85f},
-                     {-0.9f, 0.85f},
-                     {-1.5f, 0.3f}});
-  chassis.SetFriction(0.3f);
-  auto& rear = root.AddComponent<WheelJoint>();
-  auto& front = root.AddComponent<WheelJoint>();
-  Car& logic = root.AddComponent<Car>();
-
+// The painted body: shell, window, headlight and the model's detail.
+void AddBodyLook(GameObject& root, const CarStyle& style) {
   ShapeRenderer& shell = Shape(root, 10);
   shell.SetPolygon(style.silhouette);
   shell.useGradient = true;
@@ -147,7 +135,28 @@ void BuildCar(GameObject& root, const CarStyle& style) {
     case Detail::None:
       break;
   }
+}
 
+void BuildCar(GameObject& root, const CarStyle& style) {
+  root.SetName(style.name);
+  root.SetTag("Player");
+  auto& body = root.AddComponent<Rigidbody>();
+  body.SetAngularDamping(0.5f);
+  // The chassis collider is the same for every skin: a low, rounded slab.
+  auto& chassis = root.AddComponent<PolygonCollider>();
+  chassis.SetPoints({{-1.55f, -0.45f},
+                     {1.6f, -0.45f},
+                     {1.62f, 0.05f},
+                     {1.0f, 0.3f},
+                     {0.55f, 0.85f},
+                     {-0.9f, 0.85f},
+                     {-1.5f, 0.3f}});
+  chassis.SetFriction(0.3f);
+  auto& rear = root.AddComponent<WheelJoint>();
+  auto& front = root.AddComponent<WheelJoint>();
+  Car& logic = root.AddComponent<Car>();
+
+  AddBodyLook(root, style);
   AddWheel(root, "WheelRear", -kWheelX, logic, rear);
   AddWheel(root, "WheelFront", kWheelX, logic, front);
   // The front wheel drives: a lifted nose lifts the driven wheel, so the car cannot wheelie
@@ -204,6 +213,14 @@ struct TrailStyle {
 };
 
 }  // namespace
+
+bool BuildCarLook(GameObject& root, int skin) {
+  static const std::vector<CarStyle> styles = Styles();
+  if (skin < 0 || static_cast<size_t>(skin) >= styles.size()) return false;
+  AddBodyLook(root, styles[static_cast<size_t>(skin)]);
+  for (float x : {-kWheelX, kWheelX}) AddWheelLook(Child(root, "Wheel", {x, kWheelY}));
+  return true;
+}
 
 void RegisterCarPrefabs() {
   std::vector<CarStyle> styles = Styles();

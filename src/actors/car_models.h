@@ -4,6 +4,13 @@
 
 namespace qm {
 
+class GameObject;
+
 void RegisterCarPrefabs();
+
+/// The drawn parts of car skin `skin` alone (no bodies, colliders or logic), car-local in
+/// world units under `root`: the same shapes the car prefab is drawn with. False for a skin
+/// that does not exist (nothing is added).
+bool BuildCarLook(GameObject& root, int skin);
 
 }  // namespace qm

@@ -172,6 +172,14 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullScreen();
+      if (e.key.keysym.sym == SDLK_BACKSPACE) input::InjectKey(input::Key::Backspace);
+      if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat)
+        input::InjectKey(input::Key::Enter);
+      if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) input::InjectKey(input::Key::Escape);
+      break;
+    // Typed text (SDL's text input is on for desktop windows) goes to the focused field.
+    case SDL_TEXTINPUT:
+      input::InjectText(e.text.text);
       break;
     // The left mouse button is the finger. Positions are canvas pixels already: the
     // renderer's logical size converts them.

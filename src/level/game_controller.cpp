@@ -59,7 +59,10 @@ bool ParseInteger(const std::string& text, int& value) {
 
 bool GameController::ReadDebugLevel(const std::string& text, int& level) {
   int value = 0;
-  if (!ParseInteger(text, value)) return false;
+  if (!ParseInteger(text, value)) {
+    log::Warning("debug level input \"" + text + "\" ignored: not a whole number");
+    return false;
+  }
   if (value < 1) {
     log::Warning("debug level input " + std::to_string(value) + " ignored: levels start at 1");
     return false;

@@ -71,6 +71,8 @@ class Renderer : public Component, public tween::Fadable {
   int sortingOrder = 0;
   /// Tint of the whole drawing; for lines and trails it is their colour.
   Color color{1, 1, 1, 1};
+  /// Part of a model shown in a UI picture (ModelPicture): drawn there, not in the world.
+  bool drawnByUi = false;
 
   bool visible() const { return isActiveAndEnabled(); }
   void SetVisible(bool visible) { SetEnabled(visible); }

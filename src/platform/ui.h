@@ -51,6 +51,16 @@ class Image : public Component, public tween::Fadable {
   void SetAlpha(float a) override { color.a = a; }
 };
 
+/// Shows the world-unit model built below its object (renderers marked drawnByUi) in the
+/// object's rectangle: the model's origin at the rectangle's centre plus `origin` (canvas
+/// pixels), `pixelsPerUnit` canvas pixels to a world unit, y up.
+class ModelPicture : public Component {
+ public:
+  std::string TypeName() const override { return "ModelPicture"; }
+  float pixelsPerUnit = 100;
+  Vec2 origin{0, 0};
+};
+
 /// Calls its listeners when clicked (by the pointer, or by tests and bindings).
 class Button : public Component {
  public:
@@ -92,11 +102,43 @@ class Toggle : public Component {
   std::vector<std::function<void(bool)>> onValueChanged_;
 };
 
-/// A text input; EndEdit() is what the keyboard's "done" does.
-class InputField : public Component {
+/// A text input. A press on it gives it the keyboard (a press elsewhere takes it away);
+/// typed text is added, backspace removes the last character, enter ends the edit (what the
+/// keyboard's "done" does) and hands the text to the listeners. The text is shown in
+/// `textComponent`, with a caret while it has the keyboard.
+class InputField : public Component, public PointerHandler {
  public:
   std::string TypeName() const override { return "InputField"; }
   std::string text;
+  Ref<TextLabel> textComponent;
+  /// Most characters kept (0: no limit).
+  int characterLimit = 0;
+  bool isFocused() const { return focused_; }
+  void SetFocused(bool focused) {
+    focused_ = focused;
+    Refresh();
+  }
+  void Type(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+      // Whole UTF-8 characters only: a lead byte and its continuation bytes.
+      size_t n = 1;
+      while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+      if (characterLimit > 0 && Characters() >= characterLimit) break;
+      text.append(utf8, i, n);
+      i += n;
+    }
+    Refresh();
+  }
+  void Backspace() {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+      text.pop_back();
+    if (!text.empty()) text.pop_back();
+    Refresh();
+  }
+  /// Shows the text (after it was set directly).
+  void Refresh() {
+    if (TextLabel* label = textComponent.get()) label->SetText(focused_ ? text + "|" : text);
+  }
   void AddEndEditListener(std::function<void(const std::string&)> fn) {
     onEndEdit_.push_back(std::move(fn));
   }
@@ -106,6 +148,12 @@ class InputField : public Component {
   }
 
  private:
+  int Characters() const {
+    int n = 0;
+    for (char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+  }
+  bool focused_ = false;
   std::vector<std::function<void(const std::string&)>> onEndEdit_;
 };
 

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "actors/car_models.h"
+#include "platform/log.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 #include "ui/ui_parts.h"
 
@@ -10,41 +13,42 @@ namespace qm {
 namespace {
 
 constexpr Vec2 kMid{540, 960};
+// The car models in skin order ("Models/Cars/Car0".."Car6").
+constexpr int kCarSkins = 7;
 
 Color Hex(uint32_t rgb, float a = 1) {
   return {static_cast<float>((rgb >> 16) & 0xff) / 255.f,
           static_cast<float>((rgb >> 8) & 0xff) / 255.f, static_cast<float>(rgb & 0xff) / 255.f, a};
 }
 
-struct Paint {
-  Color body, low, trim;
-};
-
-// The paints of the car models, in skin order.
-const std::vector<Paint>& Paints() {
-  static const std::vector<Paint> paints = {
-      {Hex(0xff5a5f), Hex(0xc81d25), Hex(0xffffff)}, {Hex(0x4cc9f0), Hex(0x1f7ab8), Hex(0xf1faee)},
-      {Hex(0x8ac926), Hex(0x4f7a12), Hex(0x3d3d3d)}, {Hex(0xffd23f), Hex(0xe0a100), Hex(0x1d1b2a)},
-      {Hex(0xb388eb), Hex(0x6a3fb5), Hex(0xffd23f)}, {Hex(0xff9f1c), Hex(0xd35400), Hex(0xffe066)},
-      {Hex(0xf8f9fa), Hex(0xadb5bd), Hex(0x1d3557)},
-  };
-  return paints;
-}
-
-// A car seen from the side in a 360 x 180 box around the canvas centre.
-void Car(GameObject& root, const Paint& p, bool silhouette) {
-  const Color ink{0.16f, 0.17f, 0.24f, 1};
-  auto c = [&](Color col) { return silhouette ? ink : col; };
+// A car skin from the side in a 360 x 180 box around the canvas centre: the car's own shapes
+// (the ones it is drawn with in the level), or all of them in one dark ink for a locked skin.
+void Car(GameObject& root, int skin, bool silhouette) {
   auto& box = root.AddComponent<UIRect>();
   box.center = kMid;
   box.size = {360, 180};
-  ui::Panel(root, "Cabin", kMid + Vec2{-10, -38}, {190, 80}, c(p.low), 30);
-  ui::Panel(root, "Glass", kMid + Vec2{-10, -34}, {150, 54}, c({0.75f, 0.90f, 1.0f, 1}), 18);
-  ui::Panel(root, "Body", kMid + Vec2{0, 18}, {340, 80}, c(p.body), 34);
-  ui::Panel(root, "Stripe", kMid + Vec2{0, 18}, {300, 14}, c(p.trim), 7);
-  for (float x : {-100.0f, 100.0f}) {
-    ui::Panel(root, "Tyre", kMid + Vec2{x, 58}, {74, 74}, ink, 37);
-    ui::Panel(root, "Hub", kMid + Vec2{x, 58}, {32, 32}, c({0.80f, 0.82f, 0.88f, 1}), 16);
+  auto& picture = root.AddComponent<ModelPicture>();
+  // The cars span about 3.5 x 2.3 units around a point a little above their wheels' axle.
+  picture.pixelsPerUnit = 76;
+  picture.origin = {-4, 0};
+  GameObject& model = CreateObject("Model");
+  model.transform().SetParent(&root.transform(), false);
+  if (!BuildCarLook(model, skin)) {
+    log::Warning("shop picture: there is no car skin " + std::to_string(skin));
+    return;
+  }
+  std::vector<Renderer*> parts;
+  model.GetComponentsInChildren<Renderer>(parts);
+  const Color ink{0.16f, 0.17f, 0.24f, 1};
+  for (Renderer* part : parts) {
+    part->drawnByUi = true;
+    if (!silhouette) continue;
+    if (auto* shape = dynamic_cast<ShapeRenderer*>(part)) {
+      shape->useGradient = false;
+      shape->fillColor = ink;
+      shape->outlineColor = ink;
+      shape->patternColor = ink;
+    }
   }
 }
 
@@ -80,18 +84,16 @@ void Trail(GameObject& root, int index) {
 }  // namespace
 
 void RegisterShopPictures() {
-  const auto& paints = Paints();
-  for (size_t i = 0; i < paints.size(); ++i) {
-    const Paint p = paints[i];
-    resources::RegisterPrefab("Sprites/CarSkins/Skin" + std::to_string(i), [p](GameObject& root) {
+  for (int i = 0; i < kCarSkins; ++i) {
+    resources::RegisterPrefab("Sprites/CarSkins/Skin" + std::to_string(i), [i](GameObject& root) {
       root.AddComponent<ShopPicture>().pixelSize = {360, 180};
-      Car(root, p, false);
+      Car(root, i, false);
     });
     if (i == 0) continue;
     resources::RegisterPrefab("Sprites/CarShadows/Shadow" + std::to_string(i - 1),
-                              [p](GameObject& root) {
+                              [i](GameObject& root) {
                                 root.AddComponent<ShopPicture>().pixelSize = {360, 180};
-                                Car(root, p, true);
+                                Car(root, i, true);
                               });
   }
   for (int i = 0; i < 7; ++i) {

@@ -196,6 +196,9 @@ void BuildSettingView(GameObject& root) {
   GameObject& field = Element(panel, "InputLevel", {740, 1090}, {220, 96});
   Panel(field, "Back", {740, 1090}, {220, 96}, {0.90f, 0.90f, 0.94f, 1}, 20);
   auto& input = field.AddComponent<InputField>();
+  input.characterLimit = 6;
+  input.textComponent =
+      &Label(Element(field, "Text", {740, 1090}, {200, 96}), "", 48, {0.16f, 0.17f, 0.24f, 1});
   auto& debug = field.AddComponent<Test>();
   debug.input = &input;
   input.AddEndEditListener([&debug](const std::string&) { debug.EndInput(); });

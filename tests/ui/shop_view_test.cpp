@@ -5,6 +5,8 @@
 #include <array>
 
 #include "actors/car.h"
+#include "platform/render.h"
+#include "platform/resources.h"
 #include "ui/item_shop.h"
 #include "ui/screen_fixture.h"
 
@@ -246,6 +248,47 @@ TEST_F(ShopScrollTest, CellsScrolledOutOfTheViewAreNotHit) {
   UserData::_selectedSkin(2);
   TapAt(hidden);
   EXPECT_EQ(UserData::_selectedSkin(), 2);
+}
+
+// The shapes of a built object's renderers, in hierarchy order, each as its local outline.
+std::vector<std::vector<Vec2>> OutlinesOf(const GameObject& obj) {
+  std::vector<ShapeRenderer*> shapes;
+  obj.GetComponentsInChildren<ShapeRenderer>(shapes);
+  std::vector<std::vector<Vec2>> out;
+  for (const ShapeRenderer* s : shapes) out.push_back(s->Outline());
+  return out;
+}
+
+TEST_F(ShopViewTest, PicturesAreTheCarModelsOwnShapesAndLockedOnesAreOneDarkInk) {
+  StartLevel(2);
+  for (int skin = 0; skin < 7; ++skin) {
+    SCOPED_TRACE("skin " + std::to_string(skin));
+    const std::string n = std::to_string(skin);
+    GameObject& car = resources::LoadPrefab("Models/Cars/Car" + n)->Build(nullptr);
+    GameObject& shown = resources::LoadPrefab("Sprites/CarSkins/Skin" + n)->Build(nullptr);
+    const auto outlines = OutlinesOf(car);
+    ASSERT_FALSE(outlines.empty());
+    EXPECT_EQ(OutlinesOf(shown), outlines);
+    std::vector<Renderer*> parts;
+    shown.GetComponentsInChildren<Renderer>(parts);
+    for (const Renderer* r : parts) EXPECT_TRUE(r->drawnByUi) << "drawn in the picture only";
+    if (skin > 0) {
+      GameObject& locked =
+          resources::LoadPrefab("Sprites/CarShadows/Shadow" + std::to_string(skin - 1))
+              ->Build(nullptr);
+      EXPECT_EQ(OutlinesOf(locked), outlines) << "the silhouette of the next skin";
+      std::vector<ShapeRenderer*> shapes;
+      locked.GetComponentsInChildren<ShapeRenderer>(shapes);
+      for (const ShapeRenderer* s : shapes) {
+        EXPECT_FALSE(s->useGradient);
+        EXPECT_EQ(s->fillColor, shapes.front()->fillColor);
+        EXPECT_EQ(s->outlineColor, shapes.front()->fillColor);
+      }
+      Destroy(locked);
+    }
+    Destroy(car);
+    Destroy(shown);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The settings toggles, the tutorial hint's index rules and the racer card.
 #include <gtest/gtest.h>
 
+#include "data/user_data.h"
+#include "platform/input.h"
 #include "ui/racer_frame.h"
 #include "ui/screen_fixture.h"
 
@@ -43,6 +45,50 @@ TEST_F(SmallViewsTest, AStoredFlagOtherThanZeroOrOneShowsNoIconAndOnePressMakesI
   Tap(SoundButton());
   EXPECT_EQ(UserData::_isSound(), 0);
   EXPECT_TRUE(Shown(Setting()._iconSound[1].get()));
+}
+
+TEST_F(SmallViewsTest, TheLevelFieldShowsTypedTextAndOnlyAWholeLevelNumberGoesThere) {
+  StartLevel(2);
+  OpenSettings();
+  GameObject* field = Find(Setting().gameObject(), "InputLevel");
+  ASSERT_NE(field, nullptr);
+  const TextLabel& shown = *Find(*field, "Text")->GetComponent<TextLabel>();
+  input::InjectText("9");
+  EXPECT_EQ(shown.text(), "") << "no field has the keyboard before it is pressed";
+  Tap(field);
+  input::InjectText("4");
+  input::InjectText("x");
+  EXPECT_EQ(shown.text(), "4x|");
+  {
+    test::LogCapture log;
+    input::InjectKey(input::Key::Enter);
+    EXPECT_TRUE(log.Contains("\"4x\" ignored"));
+  }
+  EXPECT_EQ(UserData::_currentLevel(), 2);
+  EXPECT_TRUE(Shown(&Setting().gameObject())) << "a bad value changes nothing";
+  EXPECT_EQ(shown.text(), "4x") << "enter lets the keyboard go";
+  Tap(field);
+  input::InjectKey(input::Key::Backspace);
+  input::InjectText("1234567");
+  EXPECT_EQ(shown.text(), "412345|") << "six characters at most";
+  for (int i = 0; i < 6; ++i) input::InjectKey(input::Key::Backspace);
+  input::InjectText("9");
+  EXPECT_EQ(shown.text(), "9|");
+  input::InjectKey(input::Key::Enter);
+  EXPECT_EQ(UserData::_currentLevel(), 9);
+}
+
+TEST_F(SmallViewsTest, APressElsewhereTakesTheKeyboardFromTheLevelField) {
+  StartLevel(2);
+  OpenSettings();
+  GameObject* field = Find(Setting().gameObject(), "InputLevel");
+  ASSERT_NE(field, nullptr);
+  Tap(field);
+  TapAt({540, 300});
+  input::InjectText("7");
+  input::InjectKey(input::Key::Enter);
+  EXPECT_EQ(field->GetComponent<InputField>()->text, "");
+  EXPECT_EQ(UserData::_currentLevel(), 2);
 }
 
 TEST_F(SmallViewsTest, WithSoundOffTheVibrationToggleMakesNoClick) {

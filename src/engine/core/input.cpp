@@ -20,6 +20,7 @@ struct PointerState {
   std::map<int, Vec2> pressAt;
   std::map<int, bool> dragging;
   std::map<int, Ref<Component>> scrollOf;  // pointer id -> scroll view under its press
+  Ref<Component> keyboardTo;               // the text field that has the keyboard
 };
 
 PointerState& State() {
@@ -98,6 +99,18 @@ bool Ignored(const PointerState& s, int pointerId) {
 
 PointerHandler* AsHandler(Component* c) { return dynamic_cast<PointerHandler*>(c); }
 
+InputField* Focused() { return dynamic_cast<InputField*>(State().keyboardTo.get()); }
+
+// A press gives the keyboard to the text field under it, or takes it from the one that had it.
+void MoveKeyboardTo(Component* receiver) {
+  auto* field = dynamic_cast<InputField*>(receiver);
+  InputField* old = Focused();
+  if (old == field) return;
+  if (old) old->SetFocused(false);
+  State().keyboardTo = field;
+  if (field) field->SetFocused(true);
+}
+
 }  // namespace
 
 Vec2 PointerPosition() { return State().position; }
@@ -111,6 +124,7 @@ void InjectPointerDown(Vec2 pixels, int pointerId) {
   Component* receiver = hit.receiver;
   s.pressedOn[pointerId] = receiver;
   s.scrollOf[pointerId] = hit.scroll;
+  MoveKeyboardTo(receiver);
   s.pressAt[pointerId] = pixels;
   s.dragging[pointerId] = false;
   if (PointerHandler* handler = AsHandler(receiver))
@@ -161,6 +175,30 @@ void InjectPointerUp(Vec2 pixels, int pointerId) {
   } else if (auto* button = dynamic_cast<Button*>(r)) {
     button->isPressed = false;
     if (ButtonUnder(*button, pixels)) button->Click();
+  }
+}
+
+void InjectText(const std::string& utf8) {
+  if (InputField* field = Focused(); field && field->isActiveAndEnabled()) field->Type(utf8);
+}
+
+void InjectKey(Key key) {
+  InputField* field = Focused();
+  if (!field || !field->isActiveAndEnabled()) return;
+  switch (key) {
+    case Key::Backspace:
+      field->Backspace();
+      break;
+    case Key::Enter:
+      // The edit ends: the field lets the keyboard go, then hears its text.
+      State().keyboardTo = nullptr;
+      field->SetFocused(false);
+      field->EndEdit();
+      break;
+    case Key::Escape:
+      State().keyboardTo = nullptr;
+      field->SetFocused(false);
+      break;
   }
 }
 

@@ -11,8 +11,9 @@ namespace {
 // A layer smaller than this is drawn as it is: copying a whole-target texture costs more.
 constexpr size_t kMinTriangles = 256;
 // Textures kept at once (each is the target's size: 8 MB at 1080 x 1920), and how many
-// frames an unused one stays.
-constexpr size_t kMaxSlots = 3;
+// frames an unused one stays. A level has one big still layer (hills, ground and its decor
+// between the clouds and the cars); a second texture costs more memory than it saves time.
+constexpr size_t kMaxSlots = 1;
 constexpr uint64_t kKeepFrames = 120;
 
 uint64_t Mix(uint64_t h, uint64_t v) {

@@ -48,7 +48,8 @@ std::vector<Renderer*> RenderersInDrawOrder() {
   std::vector<Renderer*> out;
   for (Renderer* r : Registry())
     if (r->visible()) {
-      // Canvas trails are drawn with the UI they follow.
+      // Canvas trails and models in UI pictures are drawn with the UI.
+      if (r->drawnByUi) continue;
       if (auto* trail = dynamic_cast<const TrailRenderer*>(r); trail && trail->onCanvas) continue;
       out.push_back(r);
     }

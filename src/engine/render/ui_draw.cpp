@@ -61,6 +61,8 @@ struct UiPass {
                  trail && trail->onCanvas && rect)
           DrawCanvasTrail(*trail, *rect, parent);
       }
+      if (auto* model = obj.GetComponent<ModelPicture>(); model && model->enabled() && rect)
+        DrawModel(obj, *model, *rect, local, alpha);
     }
     const ScrollRect* scroll = obj.GetComponent<ScrollRect>();
     const bool clips = scroll && scroll->enabled() && rect;
@@ -119,6 +121,40 @@ struct UiPass {
     Color c = image.color;
     c.a *= alpha;
     canvas.AddMesh(canvasToTarget * place, edge, indices, c);
+  }
+
+  // The model's renderers are placed relative to the picture's object (whatever UI offsets
+  // move that object in the world), then into its rectangle; below the first, in their
+  // sorting order as in the world.
+  void DrawModel(const GameObject& obj, const ModelPicture& model, const UIRect& rect,
+                 const Affine& place, float alpha) {
+    std::vector<Renderer*> parts;
+    obj.GetComponentsInChildren<Renderer>(parts);
+    std::erase_if(parts, [](const Renderer* r) { return !r->drawnByUi || !r->visible(); });
+    std::stable_sort(parts.begin(), parts.end(), [](const Renderer* a, const Renderer* b) {
+      return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                : a->creationIndex() < b->creationIndex();
+    });
+    const float ppu = model.pixelsPerUnit;
+    canvas.SetView(canvasToTarget * place * Affine::Translate(rect.center + model.origin) *
+                   Affine::Scale({ppu, -ppu}) * Inverse(Affine::Of(obj.transform())));
+    for (Renderer* r : parts) {
+      // The group's opacity (a popup fading) fades the model too.
+      const float own = r->color.a;
+      r->color.a = own * alpha;
+      r->Draw(canvas);
+      r->color.a = own;
+    }
+    canvas.SetView(Affine{});
+  }
+
+  static Affine Inverse(const Affine& m) {
+    const float det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12f) return Affine{};
+    Affine r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
+    r.tx = -(r.a * m.tx + r.c * m.ty);
+    r.ty = -(r.b * m.tx + r.d * m.ty);
+    return r;
   }
 
   // The trail's points are offsets from the rectangle's centre, y up (where the object's local
