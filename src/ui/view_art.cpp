@@ -53,9 +53,9 @@ GameObject& Skeleton(GameObject& root, Popup& popup, Vec2 panelCenter, Vec2 pane
 void Ribbon(GameObject& panel, Vec2 center, float width, const std::string& text, Color face) {
   Panel(panel, "RibbonLow", center + Vec2{0, 8}, {width, 130}, ui::Darker(face, 0.75f), 40);
   Panel(panel, "Ribbon", center, {width, 124}, face, 40);
-  Label(Element(panel, "Title", center + Vec2{0, 3}, {width, 124}), text, 70,
-        {0.18f, 0.14f, 0.30f, 0.35f});
-  Label(Element(panel, "Title", center, {width, 124}), text, 70);
+  TextLabel& title = Label(Element(panel, "Title", center, {width, 124}), text, 70);
+  title.shadowColor = {0.18f, 0.14f, 0.30f, 0.35f};
+  title.shadowOffset = {0, 3};
 }
 
 // A round close button with an X.
