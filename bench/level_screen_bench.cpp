@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "app/level_session.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/text.h"
 #include "platform/log.h"
@@ -75,6 +76,9 @@ void BM_LevelScreenShot(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelScreenShot)->ArgsProduct({{0, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Frames of one still moment drawn into one software renderer that keeps its text, as a
+// window does; with K = 1 the window's still layers are kept between frames too (every frame
+// after the second copies them, the best case of a level where only small things move).
 void BM_LevelScreenWindowFrame(benchmark::State& state) {
   LevelSession session(static_cast<int>(state.range(0)) + 1);
   if (!StartLevel(state, session)) return;
@@ -88,8 +92,11 @@ void BM_LevelScreenWindowFrame(benchmark::State& state) {
   }
   {
     render::TextCache text(renderer);
+    render::LayerCache layers(renderer);
+    const bool keep = state.range(2) != 0;
     for (auto _ : state) {
       render::Canvas canvas(renderer, 1080, 1920, &text);
+      if (keep) canvas.SetLayers(&layers);
       render::DrawFrame(canvas);
       canvas.Flush();
       SDL_RenderFlush(renderer);
@@ -100,7 +107,8 @@ void BM_LevelScreenWindowFrame(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_LevelScreenWindowFrame)
-    ->ArgsProduct({{0, 3, 6, 7, 8, 9}, {0, 1}})
+    ->ArgsProduct({{0, 3, 6, 7, 8, 9}, {0, 1}, {0, 1}})
+    ->ArgNames({"map", "later", "kept"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, checks the code style and runs the whole test suite.
-# Exits non-zero on any failure. QM_SANITIZE=1 also runs the suite under ASan + UBSan.
+# Exits non-zero on any failure. QM_SANITIZE=1 also runs the suite under ASan + UBSan;
+# QM_TSAN=1 runs the tests that use threads (impression notices, the services' records)
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -59,4 +61,17 @@ if [ "${QM_SANITIZE:-0}" = "1" ]; then
   ASAN_OPTIONS=detect_leaks=0:$ASAN_CHECKS \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R "$WINDOW_TESTS"
+fi
+
+if [ "${QM_TSAN:-0}" = "1" ]; then
+  echo "== threaded tests under ThreadSanitizer"
+  mkdir -p build-tsan
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON \
+    -DQM_BUILD_BENCH=OFF > build-tsan.configure.log 2>&1 || { cat build-tsan.configure.log; exit 1; }
+  cmake --build build-tsan -j "${QM_JOBS:-$(nproc)}" --target quillmarsh_tests_ads \
+    quillmarsh_tests_services
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    build-tsan/tests/quillmarsh_tests_ads --gtest_filter='ImpressionsTest.*'
+  TSAN_OPTIONS=halt_on_error=1 \
+    build-tsan/tests/quillmarsh_tests_services --gtest_filter='DesktopServicesTest.LinesFromSeveralThreadsStayWhole'
 fi

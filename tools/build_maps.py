@@ -563,6 +563,34 @@ def hold_both_down():
     return m
 
 
+@map_("42")
+def held_then_once():
+    m = Map("42", "Held, Then Once", "two kinds of elevator: the first sinks when its switch is freed, so the line must stay on the shelf switch; the second is one-way, and the car's own pass over its switch on the road is enough", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -1.4, one_way=False) + lift_pit(m, "lift2", 3.6))
+    m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.0, 1.2, "lift1")
+    m.switch(1.2, 0, "lift2")
+    m.flag(5.4, 0)
+    m.solution(line((-5.1, 5.5), (-4.1, 5.5)))
+    return m
+
+
+@map_("43")
+def bridge_to_the_pair():
+    m = Map("43", "Bridge To The Pair", "the platform pair's switch lies on the road beyond a gap: bridge the gap and the car presses the switch itself, levelling the wall and the sunk platform ahead", "M1 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.6, 0), (-4.6, -5), (-2.8, -5), (-2.8, 0), (1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
+    m.spikes(-3.7, -4.65, 1.8, 0.7)
+    m.spikes(2.3, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 0.8, 0)
+    m.block_draw("nodraw", -1.3, -1.0, 7.5, 8.5)
+    m.switch(0.0, 0, "pair")
+    m.flag(4.8, 0)
+    m.solution(line((-5.3, 0.35), (-2.1, 0.35)))
+    return m
+
+
 # ---- cannons ----------------------------------------------------------------------------
 
 
@@ -588,6 +616,85 @@ def bridge_under_fire():
     m.flag(4.0, 0)
     m.solution(line((-1.2, 5.0), (2.4, 5.0)))
     return m
+
+@map_("47")
+def bullet_on_the_switch():
+    m = Map("47", "Bullet On The Switch", "the elevator's switch lies in a well no stroke may reach: drop the line on the shelf switch above the start, the cannon fires down the well and its bullet presses the switch", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -0.9) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
+    m.block_draw("nodraw", -2.4, -1.0, 7.5, 8.5)
+    m.switch(4.0, -2.2, "lift")
+    m.block(3.3, 4.3, 4.7, 4.7, name="Beam")
+    m.cannon("cannon", 4.0, 3.8, 180)
+    shelf_switch(m, -4.4, 4.6, 1.4, "cannon")
+    m.flag(1.8, 0)
+    m.solution(line((-5.0, 5.1), (-3.8, 5.1)))
+    return m
+
+
+@map_("48")
+def clear_the_road():
+    m = Map("48", "Clear The Road", "a heavy bot car drives at the red car and pushes it back: drop the line on the switch and the cannon behind the bot shoots it; a notch in the road catches the spent bullet", "M5 M7")
+    m.start(-6.2, 0)
+    m.road([(2.3, 0), (2.3, -1.0), (2.85, -1.0), (2.85, 0)])
+    m.bot_car(3.2, 0, facing_left=True)
+    m.block(4.7, 2.3, 6.1, 2.7, name="Beam")
+    m.cannon("cannon", 5.4, 1.9, 120)
+    shelf_switch(m, -4.4, 4.6, 1.4, "cannon")
+    # Drawing is allowed only just above the switch: a line anywhere on the road would
+    # trip the bot as well as any bullet does.
+    m.block_draw("nodrawLeft", -7.5, -1.0, -5.2, 8.5)
+    m.block_draw("nodrawRight", -3.6, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawBelow", -5.2, -1.0, -3.6, 4.2)
+    m.flag(3.4, 0)
+    m.solution(line((-5.0, 5.1), (-3.8, 5.1)))
+    return m
+
+
+@map_("80")
+def chain_of_lifts():
+    m = Map("80", "Chain Of Lifts", "a chain: the line on the shelf switch raises the first elevator, and the car itself drives over the second switch, which raises the elevator in the next pit", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -1.4) + lift_pit(m, "lift2", 3.6))
+    m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.0, 1.8, "lift1")
+    m.switch(1.2, 0, "lift2")
+    m.flag(5.4, 0)
+    m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
+    return m
+
+
+@map_("82")
+def cannon_chain():
+    m = Map("82", "Cannon Chain", "a chain: the line on the shelf switch fires the cannon down the well, its bullet presses the switch that raises the first elevator, and the car drives over the switch of the second", "M5")
+    m.start(-6.2, 0)
+    well = [(5.2, 0), (5.2, -2.2), (6.2, -2.2), (6.2, 0)]
+    m.road(lift_pit(m, "lift1", -2.5) + lift_pit(m, "lift2", 2.1) + well)
+    m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.2, 1.2, "cannon")
+    m.switch(5.7, -2.2, "lift1")
+    m.block(5.0, 4.3, 6.4, 4.7, name="Beam")
+    m.cannon("cannon", 5.7, 3.8, 180)
+    m.switch(-0.3, 0, "lift2")
+    m.flag(3.9, 0)
+    m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
+    return m
+
+
+@map_("84")
+def lift_then_pair():
+    m = Map("84", "Lift, Then The Pair", "a chain: the line on the shelf switch raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -2.5) + [(3.05, 0), (3.05, -3), (4.75, -3), (4.75, 0)])
+    m.spikes(3.9, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 2.4, 0)
+    m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 5.2, 1.2, "lift")
+    m.switch(0.0, 0, "pair")
+    m.flag(5.3, 0)
+    m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
+    return m
+
 
 # ---- courses: rows of obstacles beaten by one stroke ------------------------------------
 #
@@ -672,11 +779,7 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 COURSES = {}
 COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["42"] = dict(parts=[('gap', 1.7), ('step', 1.35)])
-COURSES["43"] = dict(parts=[('gap_up', 2.0, 0.8), ('gap', 1.8)])
 COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
-COURSES["47"] = dict(parts=[('person_pit', 3.2), ('gap', 1.9)])
-COURSES["48"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
 COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
 COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
@@ -708,11 +811,8 @@ COURSES["76"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
 COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
 COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
-COURSES["80"] = dict(parts=[('gap', 1.9), ('switch_lift', True)])
 COURSES["81"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
-COURSES["82"] = dict(parts=[('gap_down', 2.8, 1.4), ('switch_lift', True)], start_h=1.6)
 COURSES["83"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
-COURSES["84"] = dict(parts=[('gap', 1.2), ('gap_up', 1.3, 1.0), ('gap', 1.3)], spacing=0.6)
 COURSES["85"] = dict(parts=[('gap', 1.4), ('step', 1.33)], spacing=0.6)
 COURSES["86"] = dict(parts=[('gap_down', 2.6, 1.5), ('gap', 1.2), ('gap', 1.4)], start_h=1.6)
 COURSES["87"] = dict(parts=[('drop', 2.4), ('gap_up', 1.8, 0.8)], start_h=2.8, spacing=0.6)

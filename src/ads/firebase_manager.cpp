@@ -1,5 +1,6 @@
 #include "ads/firebase_manager.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,6 @@ namespace {
 // What the layer keeps for the whole process; a new runtime is a new process.
 struct RunState {
   uint64_t generation = 0;
-  bool isReady = false;
   std::vector<std::function<void()>> onInitSuccess;
   std::vector<std::function<void(bool)>> onRemoteConfigFetched;
 };
@@ -42,9 +42,13 @@ int TruncateToInt(double value) {
   return static_cast<int>(t);
 }
 
+// Read from the mediation network's impression thread too: the run in which the service
+// became ready (0: not ready).
+std::atomic<uint64_t> readyInRun{0};
+
 }  // namespace
 
-bool FirebaseManager::IsReady() { return Process().isReady; }
+bool FirebaseManager::IsReady() { return readyInRun.load() == RuntimeGeneration(); }
 std::vector<std::function<void()>>& FirebaseManager::onFirebaseInitSuccess() {
   return Process().onInitSuccess;
 }
@@ -63,7 +67,7 @@ void FirebaseManager::Awake() {
 }
 
 void FirebaseManager::Start() {
-  Process().isReady = false;
+  readyInRun.store(0);
   // The desktop service has no platform dependencies to resolve: always available.
   InitFirebase();
   LogSession();
@@ -72,7 +76,7 @@ void FirebaseManager::Start() {
 }
 
 void FirebaseManager::InitFirebase() {
-  Process().isReady = true;
+  readyInRun.store(RuntimeGeneration());
   std::vector<std::string> queued = std::move(_listTempEventFirebase);
   _listTempEventFirebase.clear();
   for (const std::string& name : queued) SDKManager::AddTrackingEvent(name);

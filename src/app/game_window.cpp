@@ -255,6 +255,14 @@ SDL_Surface* GameWindow::RunFrameAndReadBack() {
   return picture;
 }
 
+SDL_Surface* GameWindow::RedrawAndReadBack() {
+  SDL_Surface* picture = nullptr;
+  stage_->BeforeNextPresent([this, &picture] { picture = ReadBack(); });
+  stage_->Render();
+  stage_->BeforeNextPresent(nullptr);
+  return picture;
+}
+
 SDL_Surface* GameWindow::ReadBack() const {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);

@@ -60,6 +60,9 @@ class GameWindow {
   /// Runs a frame and returns its picture inside the letterbox, read back from the renderer
   /// before it was shown (nullptr on failure); the caller frees it.
   SDL_Surface* RunFrameAndReadBack();
+  /// Draws the current moment again without running a frame and reads it back (null on
+  /// failure; the caller frees it).
+  SDL_Surface* RedrawAndReadBack();
   render::RenderStage& renderStage() { return *stage_; }
 
   /// Longest frame the game is told about: a stall (a window drag) does not fast-forward it.

@@ -6,6 +6,7 @@
 #include "app/asset_dir.h"
 #include "app/check_command.h"
 #include "app/command.h"
+#include "app/events_command.h"
 #include "app/game_window.h"
 #include "app/level_session.h"
 #include "app/play_commands.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   AddTimedemoCommand(app, global, run);
   AddDemoCommand(app, run);
   AddSolveCommand(app, global, run);
+  AddEventsCommand(app, global, run);
 
   try {
     app.parse(argc, argv);

@@ -233,6 +233,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
          {"peak_rss_mb", Round3(PeakRssMb())},
          {"renderer", window->rendererName()},
          {"triangles", window->renderStage().lastTriangles()},
+         {"layers_copied", window->renderStage().layers().lastCopied()},
          {"first_frame_s", Round3(firstFrame)},
          {"level_drawable_s", Round3(levelDrawable)},
          {"draw_allowed_s", Round3(drawAllowed)},

@@ -2,17 +2,18 @@
 // The ad-mediation network: interstitial, rewarded and banner adverts, and the impression
 // notice that arrives on a thread of the network's own.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qm::services {
 
 /// What the network tells about one shown advert.
 struct Impression {
-  std::string adNetwork;
-  std::string adUnit;
-  std::string adFormat;
-  std::string currency = "USD";
-  double revenue = 0;  // in the currency's units
+  std::string adNetwork;     // the network that filled it
+  std::string instanceName;  // the placement instance's name
+  std::string instanceId;
+  std::string adUnit;             // the format, as the network names it
+  std::optional<double> revenue;  // US dollars; absent when the network sent none
 };
 
 /// Notices of one full-screen format, always on the main thread unless said otherwise.

@@ -62,14 +62,13 @@ ServiceSet MakeDesktopServices(const DesktopServiceOptions& options) {
   ServiceSet set;
   set.analytics = std::make_unique<FileAnalytics>(options.dataDir / kAnalyticsFile);
   set.attribution = std::make_unique<FileAttribution>(options.dataDir / kAttributionFile);
-  std::filesystem::path remote = options.remoteConfigFile;
-  if (remote.empty()) {
-    std::error_code ec;
-    remote = options.dataDir / kRemoteConfigFile;
-    if (!std::filesystem::exists(remote, ec) && !options.assetDir.empty())
-      remote = options.assetDir / "RemoteConfig" / "RemoteConfigServer.json";
-  }
-  set.remoteConfig = std::make_unique<FileRemoteConfig>(std::move(remote));
+  if (!options.remoteConfigFile.empty())
+    set.remoteConfig = std::make_unique<FileRemoteConfig>(options.remoteConfigFile);
+  else
+    set.remoteConfig = std::make_unique<FileRemoteConfig>(
+        options.dataDir / kRemoteConfigFile,
+        options.assetDir.empty() ? std::filesystem::path()
+                                 : options.assetDir / "RemoteConfig" / "RemoteConfigServer.json");
   return set;
 }
 

@@ -25,13 +25,16 @@ void FileRemoteConfig::SetDefaults(const std::map<std::string, double>& defaults
 }
 
 void FileRemoteConfig::Fetch(double, std::function<void(bool)> done) {
+  std::error_code ec;
+  const std::filesystem::path& file =
+      fallback_.empty() || std::filesystem::exists(file_, ec) ? file_ : fallback_;
   auto fail = [&](const std::string& why) {
-    log::Warning("remote config: " + file_.string() + ": " + why);
+    log::Warning("remote config: " + file.string() + ": " + why);
     status_ = FetchStatus::Failure;
     reason_ = FetchFailureReason::Error;
     if (done) done(false);
   };
-  std::ifstream in(file_, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot be read; the values stay as they were");
   std::stringstream text;
   text << in.rdbuf();

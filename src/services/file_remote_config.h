@@ -10,7 +10,9 @@ namespace qm::services {
 
 class FileRemoteConfig : public RemoteConfig {
  public:
-  explicit FileRemoteConfig(std::filesystem::path file) : file_(std::move(file)) {}
+  /// Each fetch reads `file`, or `fallback` while `file` does not exist.
+  explicit FileRemoteConfig(std::filesystem::path file, std::filesystem::path fallback = {})
+      : file_(std::move(file)), fallback_(std::move(fallback)) {}
 
   void SetDefaults(const std::map<std::string, double>& defaults) override;
   void Fetch(double cacheExpirationSeconds, std::function<void(bool ok)> done) override;
@@ -27,6 +29,7 @@ class FileRemoteConfig : public RemoteConfig {
   const nlohmann::json* Active(const std::string& key) const;
 
   std::filesystem::path file_;
+  std::filesystem::path fallback_;
   nlohmann::json fetched_ = nlohmann::json::object();
   bool hasFetched_ = false;
   nlohmann::json active_ = nlohmann::json::object();

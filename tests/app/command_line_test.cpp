@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/store/key_value_store.h"
+#include "support/run_binary.h"
 #include "support/runtime_fixture.h"
 
 namespace qm {
@@ -19,15 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;  // exit status; -1 when the program did not exit normally
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using RunResult = test::BinaryRun;
+using test::ReadWholeFile;
 
 class PrefsCommandTest : public ::testing::Test {
  protected:
@@ -43,13 +37,12 @@ class PrefsCommandTest : public ::testing::Test {
   // `unsetEnv` names variables the child must not see (DISPLAY for the no-window case).
   RunResult Run(const std::vector<std::string>& args, bool unprivileged = false,
                 const fs::path& owned = {}, const std::vector<std::string>& unsetEnv = {}) {
-    const fs::path outFile = dir_.path() / "stdout", errFile = dir_.path() / "stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-      if (unprivileged && geteuid() == 0) {
+    test::BinaryEnv env;
+    env.set = {{"XDG_DATA_HOME", Xdg().string()}};
+    env.unset = unsetEnv;
+    if (unprivileged)
+      env.inChild = [owned] {
+        if (geteuid() != 0) return;
         constexpr uid_t kNobody = 65534;
         std::error_code ec;
         if (!owned.empty()) {
@@ -59,22 +52,8 @@ class PrefsCommandTest : public ::testing::Test {
         }
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
         if (!owned.empty() && access(owned.c_str(), X_OK) != 0) _exit(125);  // folders above
-      }
-      setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
-      for (const auto& name : unsetEnv) unsetenv(name.c_str());
-      std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(QM_BINARY, argv.data());
-      _exit(127);
-    }
-    RunResult r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-      r.status = WEXITSTATUS(status);
-    r.out = Slurp(outFile);
-    r.err = Slurp(errFile);
-    return r;
+      };
+    return test::RunBinary(dir_.path(), args, env);
   }
   fs::path Data() const { return dir_.path() / "data"; }
   fs::path Xdg() const { return dir_.path() / "xdg"; }
@@ -240,13 +219,13 @@ TEST_F(PrefsCommandTest, ReadCommandsCreateNothing) {
 
 TEST_F(PrefsCommandTest, ReadCommandsLeaveAnExistingSaveAsItWas) {
   ASSERT_EQ(Prefs({"prefs", "set", "coin", "70"}).status, 0);
-  const std::string bytes = Slurp(StoreFileIn(Data()));
+  const std::string bytes = ReadWholeFile(StoreFileIn(Data()));
   EXPECT_EQ(Prefs({"prefs", "list"}).out, "coin\tint\t70\n");
   EXPECT_EQ(Prefs({"prefs", "get", "coin"}).out, "70\n");
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(Data())) files.push_back(e.path());
   EXPECT_EQ(files, std::vector<fs::path>{StoreFileIn(Data())});
-  EXPECT_TRUE(Slurp(StoreFileIn(Data())) == bytes);
+  EXPECT_TRUE(ReadWholeFile(StoreFileIn(Data())) == bytes);
 }
 
 // A healthy save the commands cannot use: each says which file and why, exits 1 and leaves
@@ -269,7 +248,7 @@ TEST_P(BlockedDataTest, EveryCommandFailsClearlyAndTheSaveIsKept) {
   c.block(Data());
   std::vector<std::string> before;
   for (const auto& e : fs::recursive_directory_iterator(Data())) before.push_back(e.path());
-  const std::string bytes = Slurp(StoreFileIn(Data()));
+  const std::string bytes = ReadWholeFile(StoreFileIn(Data()));
 
   const std::string solution = (fs::path(QM_SOURCE_DIR) / "assets/solutions/00.json").string();
   for (auto args : {std::vector<std::string>{"prefs", "list"},
@@ -289,7 +268,7 @@ TEST_P(BlockedDataTest, EveryCommandFailsClearlyAndTheSaveIsKept) {
   std::vector<std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(Data())) after.push_back(e.path());
   EXPECT_EQ(after, before) << "nothing set aside or created";
-  EXPECT_TRUE(Slurp(StoreFileIn(Data())) == bytes);
+  EXPECT_TRUE(ReadWholeFile(StoreFileIn(Data())) == bytes);
 
   if (geteuid() == 0 && c.unprivileged) {
     std::error_code ec;
@@ -437,7 +416,7 @@ TEST_F(PlayCommandTest, SimAndShotRefuseADataFolderThatIsAFile) {
     EXPECT_EQ(r.out, "") << "nothing is played";
   }
   EXPECT_FALSE(fs::exists(dir_.path() / "x.png"));
-  EXPECT_EQ(Slurp(file), "x");
+  EXPECT_EQ(ReadWholeFile(file), "x");
 }
 
 TEST_F(PlayCommandTest, ShotWritesAPicture) {
@@ -445,7 +424,7 @@ TEST_F(PlayCommandTest, ShotWritesAPicture) {
   const RunResult r = Run({"shot", "--level", "1", "--stroke", kSolution00.string(), "--at", "0.5",
                            "--out", png.string(), "--width", "216", "--height", "384"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string bytes = Slurp(png);
+  const std::string bytes = ReadWholeFile(png);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
 }

@@ -1,19 +1,16 @@
 // Hostile input through the real binary: broken maps in an asset folder given with --assets,
 // broken stroke files, out-of-range options and unwritable outputs. Each case must give its
 // clear line on stderr and its exit status, and leave every file it could reach as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
 #include "support/runtime_fixture.h"
 
 namespace qm {
@@ -22,10 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadWholeFile;
 
 void Spit(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -44,7 +38,7 @@ struct Workspace {
   // is then replaced by raw text that JSON values cannot hold (1e400, deep nesting...).
   void EditMap(const std::function<void(json&)>& edit,
                const std::map<std::string, std::string>& raw = {}) const {
-    json m = json::parse(Slurp(map()));
+    json m = json::parse(ReadWholeFile(map()));
     edit(m);
     std::string text = m.dump();
     for (const auto& [name, value] : raw) {
@@ -178,7 +172,7 @@ const HostileCase kCases[] = {
      1,
      {"01.json: the key \"tag\" appears twice in one object", kMapNotLoaded}},
     {"MapTrailingText",
-     [](const Workspace& w) { Spit(w.map(), Slurp(w.map()) + "\n{}"); },
+     [](const Workspace& w) { Spit(w.map(), ReadWholeFile(w.map()) + "\n{}"); },
      kSimBrokenMap,
      1,
      {"01.json: bad JSON: parse error at line", "expected end of input", kMapNotLoaded}},
@@ -289,36 +283,23 @@ class HostileInputTest : public ::testing::TestWithParam<HostileCase> {
     std::map<std::string, std::string> files;
     for (const fs::path& top : {ws_.root, dir_.path() / "xdg"})
       for (const auto& e : fs::recursive_directory_iterator(top))
-        files[e.path().string()] = e.is_regular_file() ? Slurp(e.path()) : "(folder)";
+        files[e.path().string()] = e.is_regular_file() ? ReadWholeFile(e.path()) : "(folder)";
     return files;
   }
 
   int Run(const HostileCase& c, std::string& err) const {
-    const fs::path errFile = dir_.path() / "stderr", outFile = dir_.path() / "stdout";
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(Expand(a));
     const std::string variable = Expand(c.assetsVariable);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || fd < 0 || dup2(out, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
-      setenv("XDG_DATA_HOME", (dir_.path() / "xdg").c_str(), 1);
-      if (variable.empty())
-        unsetenv("QUILLMARSH_ASSETS");
-      else
-        setenv("QUILLMARSH_ASSETS", variable.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(QM_BINARY, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    int code = -1;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
-    err = Slurp(errFile);
-    return code;
+    test::BinaryEnv env;
+    env.set = {{"XDG_DATA_HOME", (dir_.path() / "xdg").string()}};
+    if (variable.empty())
+      env.unset = {"QUILLMARSH_ASSETS"};
+    else
+      env.set.push_back({"QUILLMARSH_ASSETS", variable});
+    const test::BinaryRun r = test::RunBinary(dir_.path(), args, env);
+    err = r.err;
+    return r.status;
   }
 
   test::TempDir dir_;

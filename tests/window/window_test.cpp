@@ -2,15 +2,10 @@
 // none). Plays level 1 from pointer events pushed through SDL's queue, compares the picture
 // read back from the renderer with the off-screen render of the same moment, and checks the
 // letterbox, focus notices, the frame clamp and the vibration shake.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -20,9 +15,11 @@
 #include "drawing/draw_utils.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/stage.h"
+#include "level/ground.h"
 #include "platform/device.h"
 #include "platform/time.h"
 #include "startup/loading_view.h"
+#include "support/run_binary.h"
 #include "support/runtime_fixture.h"
 
 namespace qm {
@@ -37,37 +34,8 @@ bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPL
   FAIL() << "no display: run the suite through scripts/test.sh, which " \
             "starts Xvfb when there is none"
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-RunResult RunBinary(const fs::path& dir, const std::vector<std::string>& args) {
-  const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(QM_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QM_BINARY, argv.data());
-    _exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    r.status = WEXITSTATUS(status);
-  r.out = Slurp(outFile);
-  r.err = Slurp(errFile);
-  return r;
-}
+using RunResult = test::BinaryRun;
+using test::RunBinary;
 
 struct PlayCase {
   const char* name;
@@ -112,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WindowPlay,
 // A window of the game in this process, with a private data folder.
 class GameWindowTest : public ::testing::Test {
  protected:
-  void Open(int width, int height) {
+  void Open(int width, int height, bool software = false) {
     app::WindowOptions options;
+    options.software = software;
     options.dataDir = data_.path();
     options.width = width;
     options.height = height;
@@ -160,6 +129,7 @@ class GameWindowTest : public ::testing::Test {
     d.farShare = static_cast<double>(far) / (static_cast<double>(w) * h);
     return d;
   }
+  void CheckKeptLayers();
   test::TempDir data_;
   std::unique_ptr<app::GameWindow> window_;
 };
@@ -187,6 +157,48 @@ TEST_F(GameWindowTest, PictureReadBackMatchesTheOffscreenRenderOfTheSameMoment) 
   SDL_FreeSurface(black);
   SDL_FreeSurface(shown);
   SDL_FreeSurface(offscreen);
+}
+
+// Still layers come from textures kept between frames; they must show exactly what drawing
+// every triangle shows, and a changed shape must show at once, not a frame late.
+TEST_F(GameWindowTest, KeptLayersShowWhatDrawingEverythingShowsAndFollowAChange) {
+  REQUIRE_DISPLAY();
+  for (bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software renderer" : "accelerated renderer");
+    window_.reset();
+    Open(360, 640, software);
+    CheckKeptLayers();
+  }
+}
+
+void GameWindowTest::CheckKeptLayers() {
+  RunToLevel();
+  render::RenderStage& stage = window_->renderStage();
+  // The same moment twice: everything unchanged is kept by the second.
+  SDL_FreeSurface(window_->RedrawAndReadBack());
+  SDL_Surface* before = window_->RedrawAndReadBack();
+  ASSERT_NE(before, nullptr);
+  EXPECT_GT(stage.layers().lastCopied(), 0) << "nothing was kept: the test shows nothing";
+
+  auto* ground = FindFirstActive<Ground>();
+  ASSERT_NE(ground, nullptr);
+  auto* shape = ground->gameObject().GetComponent<ShapeRenderer>();
+  ASSERT_NE(shape, nullptr);
+  shape->topColor = {1, 0, 1, 1};
+  shape->bottomColor = {0.5f, 0, 0.5f, 1};
+  SDL_Surface* kept = window_->RedrawAndReadBack();
+  stage.SetLayersKept(false);
+  SDL_Surface* drawn = window_->RedrawAndReadBack();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(drawn, nullptr);
+  const Diff same = Compare(kept, drawn);
+  EXPECT_LT(same.meanAbs, 0.5);
+  EXPECT_LT(same.farShare, 0.001);
+  // The recoloured ground shows (a stale layer would still show the old colour).
+  EXPECT_GT(Compare(kept, before).meanAbs, 5.0);
+  SDL_FreeSurface(before);
+  SDL_FreeSurface(kept);
+  SDL_FreeSurface(drawn);
 }
 
 TEST_F(GameWindowTest, TinyWideAndHugeWindowsStayLetterboxedPortrait) {

@@ -217,7 +217,52 @@ int DepthOf(const Transform& t) {
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
   return d;
 }
+
+// Whether the chain from t up mirrors what it holds: the same test Transform uses to turn a
+// world rotation into a local one.
+bool MirrorsChildren(const Transform* t) {
+  float sx = 1, sy = 1;
+  for (; t; t = t->parent()) {
+    const float cy = std::cos(t->localEulerAngles().y * kDegToRad);
+    sx *= t->localScale().x * (cy < 0 ? -1.f : 1.f);
+    sy *= t->localScale().y;
+  }
+  return sx * sy < 0;
+}
+
+float SumOfLocalZ(const Transform* t) {
+  float z = t->localPosition().z;
+  for (const Transform* p = t->parent(); p; p = p->parent()) z += p->localPosition().z;
+  return z;
+}
 }  // namespace
+
+void PhysicsWorld::Impl::PlaceOwner(BodyRecord& br, b2Vec2 pos, float worldDegrees) {
+  // What Transform::SetPosition and SetRotationZ do, with the same arithmetic, but with the
+  // parent's turn and mirroring worked out once per change of the parent rather than up the
+  // whole chain on every step.
+  Transform& t = br.owner->transform();
+  const Transform* parent = t.parent();
+  if (!parent) {
+    t.SetLocalPosition({pos.x, pos.y, t.localPosition().z});
+    const Vec3 e = t.localEulerAngles();
+    t.SetLocalEulerAngles({e.x, e.y, worldDegrees});
+    return;
+  }
+  const uint64_t parentVersion = parent->version();
+  if (br.parent != parent || br.parentVersion != parentVersion) {
+    br.parent = parent;
+    br.parentVersion = parentVersion;
+    br.parentRotationZ = parent->rotationZ();
+    br.parentMirrored = MirrorsChildren(parent);
+  }
+  const Vec2 local = parent->InverseTransformPoint({pos.x, pos.y});
+  t.SetLocalPosition({local.x, local.y, SumOfLocalZ(&t) - SumOfLocalZ(parent)});
+  float z = worldDegrees - br.parentRotationZ;
+  if (br.parentMirrored) z = -z;
+  const Vec3 e = t.localEulerAngles();
+  t.SetLocalEulerAngles({e.x, e.y, z});
+}
 
 void PhysicsWorld::Impl::WriteBack() {
   std::vector<std::pair<int, BodyRecord*>>& moved = movedScratch;
@@ -236,11 +281,9 @@ void PhysicsWorld::Impl::WriteBack() {
     for (size_t j = i; j > 0 && moved[j - 1].first > moved[j].first; --j)
       std::swap(moved[j - 1], moved[j]);
   for (auto& [depth, br] : moved) {
-    Transform& t = br->owner->transform();
     const b2Vec2 pos = br->body->GetPosition();
     const float angle = br->body->GetAngle();
-    t.SetPosition({pos.x, pos.y, t.position().z});
-    t.SetRotationZ(angle * kRadToDeg * br->angleSign);
+    PlaceOwner(*br, pos, angle * kRadToDeg * br->angleSign);
     br->writtenPos = pos;
     br->writtenAngle = angle;
   }

@@ -42,6 +42,12 @@ struct BodyRecord {
   float writtenAngle = 0;
   bool hasKinematicMove = false;  // a MovePosition velocity to undo after the step
   b2Vec2 velocityBeforeMove{0, 0};
+  // The owner's parent as of its version parentVersion: its world turn and whether it is
+  // mirrored, which write-back needs for every step the body moves.
+  const Transform* parent = nullptr;
+  uint64_t parentVersion = 0;
+  float parentRotationZ = 0;
+  bool parentMirrored = false;
 };
 
 struct ColliderRecord {
@@ -160,6 +166,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   void Step(float dt);
   void ApplyPending(float dt);
   void WriteBack();
+  void PlaceOwner(detail::BodyRecord& br, b2Vec2 pos, float worldDegrees);
 
   // Hooks (events.cpp).
   void BeginContact(b2Contact* contact) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/log.h"
@@ -236,6 +237,22 @@ void Canvas::Begin(bool opaque) {
 
 Canvas::~Canvas() { Flush(); }
 
+void Canvas::Mix(const void* data, size_t bytes) {
+  // An FNV-style hash, a word at a time: cheap next to drawing the bytes, and any changed byte
+  // changes it.
+  uint64_t h = content_.hash ^ 0xcbf29ce484222325ull;
+  const auto* p = static_cast<const unsigned char*>(data);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  content_.hash = h;
+}
+
 float Canvas::pixelsPerUnit() const { return std::sqrt(view_.c * view_.c + view_.d * view_.d); }
 
 void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
@@ -252,6 +269,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   }
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
+  Record(base, indices.size(), c.a != 255);
 }
 
 void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
@@ -270,10 +288,31 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   }
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
+  Record(base, indices.size(), !opaque);
+}
+
+void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
+  if (!recording_) return;
+  Mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
+  for (size_t i = base; i < vertices_.size(); ++i) {
+    content_.minX = std::min(content_.minX, vertices_[i].x);
+    content_.maxX = std::max(content_.maxX, vertices_[i].x);
+    content_.minY = std::min(content_.minY, vertices_[i].y);
+    content_.maxY = std::max(content_.maxY, vertices_[i].y);
+  }
+  const size_t first = indices_.size() - indexCount;
+  // Indices relative to this mesh: the same mesh hashes the same wherever it lands in a batch.
+  for (size_t i = first; i < indices_.size(); ++i) {
+    const uint32_t local = indices_[i] - base;
+    Mix(&local, sizeof local);
+  }
+  content_.triangles += indexCount / 3;
+  content_.translucent = content_.translucent || translucent;
 }
 
 void Canvas::DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color modulate,
                          double degrees) {
+  content_.textured = true;
   Flush();
   if (!renderer_) return;
   SDL_Color c = ToSdl(modulate);

@@ -4,6 +4,7 @@
 // flushes the batch). The same canvas serves the window and off-screen PNG rendering.
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace qm::render {
 
 class TextCache;
+class LayerCache;
 
 /// A colour as the SDL renderer takes it.
 SDL_Color ToSdl(Color c);
@@ -53,6 +55,9 @@ class Canvas {
   int height() const { return height_; }
   SDL_Renderer* sdl() const { return renderer_; }
   TextCache* text() const { return text_; }
+  /// Where still parts of the world are kept between frames (null: everything is drawn).
+  LayerCache* layers() const { return layers_; }
+  void SetLayers(LayerCache* layers) { layers_ = layers; }
 
   /// World to target pixels for the camera being drawn (identity for screen-space drawing).
   const Affine& view() const { return view_; }
@@ -84,6 +89,22 @@ class Canvas {
   /// Triangles sent so far (every flush counts).
   size_t trianglesDrawn() const { return trianglesDrawn_; }
 
+  /// A summary of what was added since the last ResetContent: a hash of the triangles as
+  /// placed on the target (points, colours, order), whether any was translucent and whether
+  /// a texture was drawn. Two equal hashes mean the same picture.
+  struct Content {
+    uint64_t hash = 0;
+    size_t triangles = 0;
+    bool translucent = false;
+    bool textured = false;
+    // The box of the triangles' points in target pixels (empty while min > max).
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  };
+  /// Summaries are kept only on a canvas that is asked to (a probe that draws nothing).
+  void RecordContent(bool on) { recording_ = on; }
+  void ResetContent() { content_ = {}; }
+  const Content& content() const { return content_; }
+
  private:
   using Vertex = CanvasVertex;
   void Begin(bool opaque);
@@ -92,7 +113,12 @@ class Canvas {
   int width_, height_;
   bool batchOpaque_ = true;
   bool cutBands_ = true;  // the software rasteriser: see Flush
+  void Mix(const void* data, size_t bytes);
+  void Record(uint32_t base, size_t indexCount, bool translucent);
+  bool recording_ = false;
   TextCache* text_;
+  LayerCache* layers_ = nullptr;
+  Content content_;
   Affine view_;
   Vec2 worldShift_;
   std::vector<Vertex> vertices_;

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/core/runtime.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/text.h"
 #include "platform/log.h"
@@ -59,10 +60,16 @@ std::vector<Renderer*> RenderersInDrawOrder() {
   return out;
 }
 
-void DrawWorld(Canvas& canvas, const Camera& camera) {
+namespace {
+void SetWorldView(Canvas& canvas, const Camera& camera) {
   canvas.SetView(
       Affine::Translate(canvas.worldShift()) *
       ViewOf(camera, {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())}));
+}
+}  // namespace
+
+void DrawWorld(Canvas& canvas, const Camera& camera) {
+  SetWorldView(canvas, camera);
   for (Renderer* r : RenderersInDrawOrder()) r->Draw(canvas);
   canvas.Flush();
 }
@@ -72,7 +79,12 @@ void DrawFrame(Canvas& canvas) {
   const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
   SDL_SetRenderDrawColor(canvas.sdl(), bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(canvas.sdl());
-  if (camera) {
+  if (camera && canvas.layers()) {
+    // Still layers come from the textures kept between frames; the target was just cleared.
+    SetWorldView(canvas, *camera);
+    canvas.layers()->Draw(canvas, RenderersInDrawOrder(), bg);
+    canvas.Flush();
+  } else if (camera) {
     DrawWorld(canvas, *camera);
   } else {
     // Said once per runtime: window mode would say it every frame.

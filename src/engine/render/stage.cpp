@@ -10,7 +10,12 @@
 namespace qm::render {
 
 RenderStage::RenderStage(SDL_Renderer* renderer, bool present)
-    : renderer_(renderer), present_(present), text_(renderer) {}
+    : renderer_(renderer), present_(present), text_(renderer), layers_(renderer) {}
+
+void RenderStage::SetLayersKept(bool on) {
+  keepLayers_ = on;
+  if (!on) layers_.Clear();
+}
 
 void RenderStage::Render() {
   // A logical size (the 1080 x 1920 portrait canvas scaled to the window) wins over the
@@ -21,6 +26,7 @@ void RenderStage::Render() {
   if (w <= 0 || h <= 0) return;
   Canvas canvas(renderer_, w, h, &text_);
   canvas.SetWorldShift(ShakeOffset());
+  if (keepLayers_) canvas.SetLayers(&layers_);
   DrawFrame(canvas);
   for (const Overlay& overlay : overlays_) {
     canvas.SetView(Affine{});

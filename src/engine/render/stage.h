@@ -9,6 +9,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/canvas.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/text.h"
 
 namespace qm::render {
@@ -32,13 +33,19 @@ class RenderStage final : public FrameStage {
   /// The shift of the view now: a few pixels that die away over the shake, none after it.
   Vec2 ShakeOffset() const;
 
-  /// Triangles of the last frame drawn.
+  /// Triangles of the last frame drawn (a layer copied from its texture counts none).
   size_t lastTriangles() const { return lastTriangles_; }
+  /// The still layers kept between frames.
+  const LayerCache& layers() const { return layers_; }
+  /// Switches keeping still layers on or off (on by default); off draws every triangle.
+  void SetLayersKept(bool on);
 
  private:
   SDL_Renderer* renderer_;
   bool present_;
   TextCache text_;
+  LayerCache layers_;
+  bool keepLayers_ = true;
   std::vector<Overlay> overlays_;
   size_t lastTriangles_ = 0;
   double shakeStart_ = 0, shakeEnd_ = 0;

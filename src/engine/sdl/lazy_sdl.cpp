@@ -78,6 +78,19 @@ QM_LAZY(sdl, SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface),
 QM_LAZY(sdl, void, SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
 QM_LAZY(sdl, SDL_Texture*, SDL_CreateTextureFromSurface,
         (SDL_Renderer * renderer, SDL_Surface* surface), (renderer, surface))
+QM_LAZY(sdl, SDL_Texture*, SDL_CreateTexture,
+        (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
+        (renderer, format, access, w, h))
+QM_LAZY(sdl, SDL_BlendMode, SDL_ComposeCustomBlendMode,
+        (SDL_BlendFactor srcColorFactor, SDL_BlendFactor dstColorFactor,
+         SDL_BlendOperation colorOperation, SDL_BlendFactor srcAlphaFactor,
+         SDL_BlendFactor dstAlphaFactor, SDL_BlendOperation alphaOperation),
+        (srcColorFactor, dstColorFactor, colorOperation, srcAlphaFactor, dstAlphaFactor,
+         alphaOperation))
+QM_LAZY(sdl, int, SDL_SetRenderTarget, (SDL_Renderer * renderer, SDL_Texture* texture),
+        (renderer, texture))
+QM_LAZY(sdl, int, SDL_SetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode scaleMode),
+        (texture, scaleMode))
 QM_LAZY(sdl, void, SDL_DestroyTexture, (SDL_Texture * texture), (texture))
 QM_LAZY(sdl, int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h),
         (renderer, w, h))

@@ -220,7 +220,10 @@ void KeyValueStore::OpenFile() {
                     ec.message());
   }
 
-  const ConnectResult first = Connect();
+  // A scratch store lives in a private folder made for this run: a missing file is created
+  // by this open and cannot hold anything to check or load.
+  const bool scratch = access_ == StoreAccess::Scratch;
+  const ConnectResult first = Connect(/*madeHere=*/absent && scratch);
   if (first.status == Status::Ok) return;
   Disconnect(/*checkpoint=*/first.madeLog);
   switch (first.status) {
@@ -242,7 +245,7 @@ void KeyValueStore::OpenFile() {
     return Refuse(damaged + " and could not be set aside: " + moved.error);
   log::Error("store: " + damaged + "; moved it to " + moved.target.string() +
              " and started a fresh store");
-  const ConnectResult fresh = Connect();
+  const ConnectResult fresh = Connect(/*madeHere=*/scratch);
   if (fresh.status != Status::Ok) {
     Disconnect(/*checkpoint=*/fresh.madeLog);
     Refuse("cannot start a fresh store at " + name + ": " + fresh.reason);
@@ -251,7 +254,7 @@ void KeyValueStore::OpenFile() {
 
 KeyValueStore::~KeyValueStore() { Disconnect(/*checkpoint=*/true); }
 
-KeyValueStore::ConnectResult KeyValueStore::Connect() {
+KeyValueStore::ConnectResult KeyValueStore::Connect(bool madeHere) {
   ConnectResult result;
   auto fail = [&](int rc, const char* step) {
     result.status = Classify(rc);
@@ -280,6 +283,15 @@ KeyValueStore::ConnectResult KeyValueStore::Connect() {
   if (rc != SQLITE_OK) return fail(rc, "open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  if (madeHere) {
+    // Nothing to check, lock or read: the table statement below is the first write, and any
+    // access problem with the new file shows there.
+    if ((rc = SetUpScratch()) != SQLITE_OK) return fail(rc, "scratch journal");
+    if ((rc = RunStatement(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc, "table");
+    if ((rc = PrepareWrites()) != SQLITE_OK) return fail(rc, "write statements");
+    return result;
+  }
 
   // Check before anything writes to the file (not even the journal mode, which lives in its
   // header), so a damaged or foreign file is set aside exactly as it was found.
@@ -314,10 +326,7 @@ KeyValueStore::ConnectResult KeyValueStore::Connect() {
 
   if (access_ == StoreAccess::Scratch) {
     // Thrown away after the run: a journal in memory and no syncs.
-    if ((rc = RunStatement(db_, "PRAGMA journal_mode=MEMORY", nullptr)) != SQLITE_OK)
-      return fail(rc, "journal mode");
-    if ((rc = RunStatement(db_, "PRAGMA synchronous=OFF", nullptr)) != SQLITE_OK)
-      return fail(rc, "synchronous mode");
+    if ((rc = SetUpScratch()) != SQLITE_OK) return fail(rc, "scratch journal");
   } else {
     std::string mode;
     if ((rc = RunStatement(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK)
@@ -329,14 +338,24 @@ KeyValueStore::ConnectResult KeyValueStore::Connect() {
       return fail(rc, "synchronous mode");
   }
   if ((rc = RunStatement(db_, kCreateTable, nullptr)) != SQLITE_OK) return fail(rc, "table");
-  if ((rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr)) !=
-      SQLITE_OK)
-    return fail(rc, "write statement");
-  if ((rc = sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr)) !=
-      SQLITE_OK)
-    return fail(rc, "delete statement");
+  if ((rc = PrepareWrites()) != SQLITE_OK) return fail(rc, "write statements");
   if ((rc = LoadAll()) != SQLITE_OK) return fail(rc, "reading values");
   return result;
+}
+
+int KeyValueStore::SetUpScratch() {
+  // Nobody else opens a private folder's store: the file lock is taken once and kept,
+  // instead of a round of lock calls and journal checks for every write.
+  int rc = RunStatement(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr);
+  if (rc == SQLITE_OK) rc = RunStatement(db_, "PRAGMA journal_mode=MEMORY", nullptr);
+  if (rc == SQLITE_OK) rc = RunStatement(db_, "PRAGMA synchronous=OFF", nullptr);
+  return rc;
+}
+
+int KeyValueStore::PrepareWrites() {
+  int rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr);
 }
 
 int KeyValueStore::CheckSchema(bool& hasTable, std::string& problem) {

@@ -83,7 +83,10 @@ class KeyValueStore {
       : file_(std::move(file)), access_(access) {}
   void OpenFile();
   void Refuse(std::string why);
-  ConnectResult Connect();
+  /// `madeHere`: the file did not exist and this open creates it (a scratch store only).
+  ConnectResult Connect(bool madeHere);
+  int SetUpScratch();                                     // an SQLite result code
+  int PrepareWrites();                                    // an SQLite result code
   int CheckSchema(bool& hasTable, std::string& problem);  // an SQLite result code
   void Disconnect(bool checkpoint);
   int LoadAll();  // an SQLite result code

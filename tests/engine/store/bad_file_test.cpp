@@ -86,9 +86,10 @@ class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
     return p;
   }
   // Opens a store on the bad file and checks the error line and the fresh store.
-  void ExpectSetAsideTo(const fs::path& aside, const std::string& badBytes) {
+  void ExpectSetAsideTo(const fs::path& aside, const std::string& badBytes,
+                        StoreAccess access = StoreAccess::Durable) {
     test::LevelLog log;
-    auto kv = KeyValueStore::Open(File());
+    auto kv = KeyValueStore::Open(File(), access);
     const auto errors = log.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(File().string() + " "), std::string::npos) << errors[0];
@@ -100,7 +101,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFileCase> {
     EXPECT_TRUE(kv->SetInt("coins", 10));
     kv.reset();
     test::LevelLog reopenLog;
-    EXPECT_EQ(KeyValueStore::Open(File())->GetInt("coins"), 10);
+    EXPECT_EQ(KeyValueStore::Open(File(), access)->GetInt("coins"), 10);
     EXPECT_TRUE(reopenLog.Problems().empty());
   }
   test::TempDir dir_;
@@ -110,6 +111,13 @@ TEST_P(BadFileTest, IsSetAsideAndAFreshStoreStarts) {
   GetParam().make(File());
   const std::string bad = test::ReadBytes(File());
   ExpectSetAsideTo(Aside(1), bad);
+}
+
+TEST_P(BadFileTest, ScratchAccessChecksAFileItDidNotCreate) {
+  // A scratch store skips the checks only for a file it makes itself.
+  GetParam().make(File());
+  const std::string bad = test::ReadBytes(File());
+  ExpectSetAsideTo(Aside(1), bad, StoreAccess::Scratch);
 }
 
 TEST_P(BadFileTest, SetAsideNeverOverwritesEarlierCopies) {

@@ -1,0 +1,221 @@
+#include "engine/render/layer_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/log.h"
+
+namespace qm::render {
+namespace {
+// A layer smaller than this is drawn as it is: copying a whole-target texture costs more.
+constexpr size_t kMinTriangles = 256;
+// Textures kept at once (each is the target's size: 8 MB at 1080 x 1920), and how many
+// frames an unused one stays. A level has one big still layer (hills, ground and its decor
+// between the clouds and the cars); a second texture costs more memory than it saves time.
+constexpr size_t kMaxSlots = 1;
+constexpr uint64_t kKeepFrames = 120;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+}  // namespace
+
+LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  usable_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+            (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  // SDL's software renderer blends only in its fixed modes.
+  premultiplied_ = usable_ && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  // Plain blending into a clear texture leaves colour times alpha in it, and alpha as
+  // "over" adds it up; such a layer goes back on the target with the colour as it is.
+  over_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+LayerCache::~LayerCache() { Clear(); }
+
+void LayerCache::Clear() {
+  for (Slot& s : slots_)
+    if (s.texture) SDL_DestroyTexture(s.texture);
+  slots_.clear();
+  previous_.clear();
+}
+
+LayerCache::Slot* LayerCache::Find(uint64_t key) {
+  for (Slot& s : slots_)
+    if (s.texture && s.key == key) return &s;
+  return nullptr;
+}
+
+LayerCache::Slot* LayerCache::Claim(int w, int h) {
+  Slot* pick = nullptr;
+  if (slots_.size() < kMaxSlots) {
+    pick = &slots_.emplace_back();
+  } else {
+    // The one unused longest, unless every slot already serves this frame.
+    for (Slot& s : slots_)
+      if (s.lastUsed != frame_ && (!pick || s.lastUsed < pick->lastUsed)) pick = &s;
+    if (!pick) return nullptr;
+  }
+  if (pick->texture && (pick->w != w || pick->h != h)) {
+    SDL_DestroyTexture(pick->texture);
+    pick->texture = nullptr;
+  }
+  if (!pick->texture) {
+    pick->texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!pick->texture) {
+      log::Warning(std::string("render: cannot make a layer texture, drawing everything: ") +
+                   SDL_GetError());
+      usable_ = false;
+      return nullptr;
+    }
+    // Copied pixel for pixel: no filtering may blur it.
+    SDL_SetTextureScaleMode(pick->texture, SDL_ScaleModeNearest);
+    pick->w = w;
+    pick->h = h;
+  }
+  pick->key = 0;
+  return pick;
+}
+
+bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from,
+                           size_t to, uint64_t key, bool opaque, SDL_Color background,
+                           const Box& box) {
+  // The texture has the target's own pixels (the window's, not the logical canvas's), so a
+  // copy lands pixel for pixel where the triangles would have.
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const int w = static_cast<int>(std::lround(viewport.w * sx));
+  const int h = static_cast<int>(std::lround(viewport.h * sy));
+  if (w <= 0 || h <= 0) return false;
+  key = Mix(Mix(key, static_cast<uint64_t>(w)), static_cast<uint64_t>(h));
+  Slot* slot = Find(key);
+  canvas.Flush();  // what lies under the layer goes first
+  if (!slot) {
+    slot = Claim(w, h);
+    if (!slot) return false;
+    if (SDL_SetRenderTarget(renderer_, slot->texture) != 0) {
+      log::Warning(std::string("render: cannot draw into a layer texture, drawing everything: ") +
+                   SDL_GetError());
+      usable_ = false;
+      return false;
+    }
+    SDL_RenderSetScale(renderer_, static_cast<float>(w) / static_cast<float>(canvas.width()),
+                       static_cast<float>(h) / static_cast<float>(canvas.height()));
+    // The bottom layer starts from the background, so even its translucent parts come out
+    // as on the target. A layer above starts clear: its pixels carry colour times alpha and
+    // are put back with that in mind; without such blending a layer above holds only
+    // opaque triangles, whose pixels are either fully there or not at all.
+    if (opaque)
+      SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    else
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    for (size_t i = from; i < to; ++i) order[i]->Draw(canvas);
+    canvas.Flush();
+    SDL_SetRenderTarget(renderer_, nullptr);  // brings back the window's logical size
+    slot->key = key;
+    ++lastBuilt_;
+  }
+  slot->lastUsed = frame_;
+  const SDL_BlendMode mode =
+      opaque ? SDL_BLENDMODE_NONE : (premultiplied_ ? over_ : SDL_BLENDMODE_BLEND);
+  if (SDL_SetTextureBlendMode(slot->texture, mode) != 0) {
+    // Not this renderer's blending after all: from now on, opaque layers only.
+    premultiplied_ = false;
+    slot->key = 0;
+    return false;
+  }
+  SDL_SetTextureColorMod(slot->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(slot->texture, 255);
+  // Only the part the layer covers (with a pixel to spare) is copied: the rest is clear,
+  // and copying it would cost a whole target of blending for nothing.
+  const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
+  const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
+  SDL_Rect part{0, 0, w, h};
+  if (!opaque) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.minX * px)) - 1, 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(box.minY * py)) - 1, 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(box.maxX * px)) + 1, x0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(box.maxY * py)) + 1, y0, h);
+    part = {x0, y0, x1 - x0, y1 - y0};
+  }
+  if (part.w <= 0 || part.h <= 0) return true;  // nothing of it on the target
+  const SDL_FRect at{static_cast<float>(part.x) / px, static_cast<float>(part.y) / py,
+                     static_cast<float>(part.w) / px, static_cast<float>(part.h) / py};
+  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
+    log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
+  ++lastCopied_;
+  return true;
+}
+
+void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background) {
+  ++frame_;
+  lastCopied_ = lastBuilt_ = 0;
+  if (!usable_ || canvas.sdl() != renderer_) {
+    for (Renderer* r : order) r->Draw(canvas);
+    return;
+  }
+  // What each renderer would draw this frame, and whether that is what it drew the last.
+  Canvas probe(nullptr, canvas.width(), canvas.height());
+  probe.SetView(canvas.view());
+  probe.SetWorldShift(canvas.worldShift());
+  probe.RecordContent(true);
+  items_.clear();
+  std::unordered_map<uint64_t, uint64_t> now;
+  now.reserve(order.size());
+  for (Renderer* r : order) {
+    probe.ResetContent();
+    r->Draw(probe);
+    probe.Flush();
+    const Canvas::Content& c = probe.content();
+    const uint64_t hash = Mix(c.hash, r->creationIndex());
+    auto it = previous_.find(r->creationIndex());
+    items_.push_back({hash, c.triangles, it != previous_.end() && it->second == hash, c.translucent,
+                      c.textured, c.minX, c.minY, c.maxX, c.maxY});
+    now[r->creationIndex()] = hash;
+  }
+  previous_.swap(now);
+
+  const SDL_Color bg{background.r, background.g, background.b, 255};
+  size_t i = 0;
+  while (i < order.size()) {
+    // A run of renderers unchanged since the last frame. Translucent triangles only where
+    // they can be put back exactly (see DrawLayer); textures (text, sprites) are drawn as
+    // they are.
+    const bool bottom = i == 0;
+    uint64_t key = bottom ? Mix(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
+    size_t j = i, triangles = 0;
+    Box box;
+    while (j < order.size() && items_[j].steady && !items_[j].textured &&
+           (bottom || premultiplied_ || !items_[j].translucent)) {
+      const Item& item = items_[j];
+      key = Mix(key, item.hash);
+      triangles += item.triangles;
+      box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
+             std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
+      ++j;
+    }
+    if (j > i && triangles >= kMinTriangles &&
+        DrawLayer(canvas, order, i, j, key, bottom, bg, box)) {
+      i = j;
+      continue;
+    }
+    const size_t end = j > i ? j : i + 1;
+    for (; i < end; ++i) order[i]->Draw(canvas);
+  }
+
+  for (Slot& s : slots_)
+    if (s.texture && s.lastUsed + kKeepFrames < frame_) {
+      SDL_DestroyTexture(s.texture);
+      s = Slot{};
+    }
+}
+
+}  // namespace qm::render

@@ -1,0 +1,74 @@
+#pragma once
+// Still layers of the world kept as textures between frames. The sky, the hills, the ground
+// and its decor look the same frame after frame; drawing their thousands of triangles again
+// each time is most of a frame's work. Each frame the renderers are first placed on a probe
+// canvas that draws nothing and only summarises what each would draw. A run of consecutive
+// renderers that drew exactly the same as in the frame before is drawn once into a texture
+// and then copied, until any of them changes (moves, changes colour or shape, the camera
+// moves or shakes, the target changes size). Renderers that change every frame (drifting
+// clouds between the sky and the hills, cars, the line) split the runs and are drawn as ever,
+// so the draw order and the picture stay the same.
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "platform/render.h"
+
+namespace qm::render {
+
+class LayerCache {
+ public:
+  explicit LayerCache(SDL_Renderer* renderer);
+  ~LayerCache();
+  LayerCache(const LayerCache&) = delete;
+  LayerCache& operator=(const LayerCache&) = delete;
+
+  /// Draws `order` (the world's renderers in draw order) on `canvas`, whose view is set and
+  /// whose target was just cleared to `background`.
+  void Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background);
+
+  /// Layers copied from a texture, and layers drawn into one, in the last frame.
+  int lastCopied() const { return lastCopied_; }
+  int lastBuilt() const { return lastBuilt_; }
+  /// Drops every texture (the next frames draw everything again).
+  void Clear();
+
+ private:
+  struct Slot {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t key = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct Item {
+    uint64_t hash;
+    size_t triangles;
+    bool steady, translucent, textured;
+    float minX, minY, maxX, maxY;
+  };
+  struct Box {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  };
+  // Copies the layer of `order[from, to)` from its texture, drawing the texture first if the
+  // layer is new. False when no texture can be had (the caller draws the renderers then).
+  bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from, size_t to,
+                 uint64_t key, bool opaque, SDL_Color background, const Box& box);
+  Slot* Find(uint64_t key);
+  Slot* Claim(int w, int h);
+
+  SDL_Renderer* renderer_;
+  bool usable_ = true;          // false when the renderer cannot draw into textures
+  bool premultiplied_ = false;  // layers above the bottom may hold translucent triangles
+  SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
+  std::vector<Slot> slots_;
+  std::unordered_map<uint64_t, uint64_t> previous_;  // creation index -> content hash
+  std::vector<Item> items_;
+  uint64_t frame_ = 0;
+  int lastCopied_ = 0, lastBuilt_ = 0;
+};
+
+}  // namespace qm::render
