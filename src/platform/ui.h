@@ -33,6 +33,16 @@ class TextLabel : public Component, public tween::Fadable {
   void SetText(std::string text) { text_ = std::move(text); }
   float fontSize = 64;
   Color color{1, 1, 1, 1};
+  /// Where the text sits across its rectangle (it is always centred top to bottom).
+  enum class Align { Left, Center, Right };
+  Align alignment = Align::Center;
+  /// A copy of the text behind it, moved by shadowOffset (canvas pixels, y down); drawn
+  /// when the shadow colour is not fully clear.
+  Color shadowColor{0, 0, 0, 0};
+  Vec2 shadowOffset{0, 4};
+  /// A ring of this width (canvas pixels) around the letters; none at 0.
+  float outlineWidth = 0;
+  Color outlineColor{0, 0, 0, 1};
   float alpha() const override { return color.a; }
   void SetAlpha(float a) override { color.a = a; }
 

@@ -53,9 +53,9 @@ GameObject& Skeleton(GameObject& root, Popup& popup, Vec2 panelCenter, Vec2 pane
 void Ribbon(GameObject& panel, Vec2 center, float width, const std::string& text, Color face) {
   Panel(panel, "RibbonLow", center + Vec2{0, 8}, {width, 130}, ui::Darker(face, 0.75f), 40);
   Panel(panel, "Ribbon", center, {width, 124}, face, 40);
-  Label(Element(panel, "Title", center + Vec2{0, 3}, {width, 124}), text, 70,
-        {0.18f, 0.14f, 0.30f, 0.35f});
-  Label(Element(panel, "Title", center, {width, 124}), text, 70);
+  TextLabel& title = Label(Element(panel, "Title", center, {width, 124}), text, 70);
+  title.shadowColor = {0.18f, 0.14f, 0.30f, 0.35f};
+  title.shadowOffset = {0, 3};
 }
 
 // A round close button with an X.
@@ -72,7 +72,9 @@ Button& CloseButton(GameObject& panel, Vec2 center) {
 // A coin balance pill: the coin icon (returned) and the label.
 GameObject& Balance(GameObject& parent, Vec2 center, Ref<TextLabel>& label) {
   Panel(parent, "BalanceBack", center, {300, 96}, {0.12f, 0.14f, 0.26f, 0.85f}, 48);
-  label = &Label(Element(parent, "LbCoin", center + Vec2{30, 0}, {220, 96}), "0", 52);
+  // The number starts beside the coin and grows to the right.
+  label = &Label(Element(parent, "LbCoin", center + Vec2{40, 0}, {200, 96}), "0", 52);
+  label->alignment = TextLabel::Align::Left;
   return ui::CoinIcon(parent, "IcCoin", center - Vec2{112, 0}, 84);
 }
 
@@ -118,9 +120,13 @@ void BuildWinView(GameObject& root) {
       }
       const float mid = static_cast<float>(side) * (b.from == 0 ? 0 : (b.from + b.to) / 2);
       const float rad = mid * 3.14159265f / 180;
+      // The outer bands are narrow: their labels step outwards so they do not touch, and
+      // every label leans with the arc.
+      const float out = b.from >= 22 ? 165 : (b.from >= 15 ? 115 : 70);
       const Vec2 at =
-          pivot + Vec2{-std::sin(rad) * (kRadius + 75), -std::cos(rad) * (kRadius + 75)};
-      Label(Element(scale, "Band", at, {80, 50}), b.text, 32, kInk);
+          pivot + Vec2{-std::sin(rad) * (kRadius + out), -std::cos(rad) * (kRadius + out)};
+      TextLabel& mark = Label(Element(scale, "Band", at, {90, 56}), b.text, 36, kInk);
+      mark.transform().SetLocalEulerAngles({0, 0, mid});
     }
   }
   GameObject& rotor = Element(panel, "Rotor", pivot, {40, 40});
@@ -143,9 +149,10 @@ void BuildWinView(GameObject& root) {
                           {1, 1, 1, 1}, kGrey);
   no.AddListener([&view] { view.OnClickNoThanks(); });
   view._btnNothanks = &no.gameObject();
-  // The balance at the top of the screen: where the coins land.
-  GameObject& top = Element(panel, "Top", {540, 160}, {1080, 120});
-  view._icCoin = &Balance(top, {860, 160}, view._lbCoin);
+  // The balance above the card, below the level's own top row (the "Level N" pill and its
+  // buttons stay visible behind the backdrop): where the coins land.
+  GameObject& top = Element(panel, "Top", {540, 290}, {1080, 120});
+  view._icCoin = &Balance(top, {540, 290}, view._lbCoin);
   view._coinParent = &Element(root, "CoinParent", {540, 960}, {1080, 1920});
   // Confetti above the card, in the game's bright colours.
   GameObject& confetti = Element(root, "Confeti", {540, 960}, {1080, 1920});

@@ -34,17 +34,22 @@ TTF_Font* TextCache::Font(int pixelSize) {
   return font;
 }
 
-const TextCache::Text* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth) {
+const TextCache::Text* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth,
+                                      int align) {
   if (text.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 2048);
   wrapWidth = std::max(wrapWidth, 0);
-  Key key{text, pixelSize, wrapWidth};
+  align = std::clamp(align, -1, 1);
+  Key key{text, pixelSize, wrapWidth, align};
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.used = true;
     return &it->second.text;
   }
   TTF_Font* font = Font(pixelSize);
   if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
       font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
   if (!surface) {

@@ -25,15 +25,15 @@ class TextCache {
     int width, height;  // pixels
   };
   /// White text at a pixel size, its lines wrapped at wrapWidth pixels (0: only at line
-  /// breaks) and centred. nullptr when the font cannot be opened (logged once) or the text
-  /// is empty.
-  const Text* Get(const std::string& text, int pixelSize, int wrapWidth);
+  /// breaks) and set left (align -1), centred (0) or right (1) in that width. nullptr when
+  /// the font cannot be opened (logged once) or the text is empty.
+  const Text* Get(const std::string& text, int pixelSize, int wrapWidth, int align = 0);
   /// Frees the textures not asked for since the previous call (one call per frame).
   void Sweep();
 
  private:
   TTF_Font* Font(int pixelSize);
-  using Key = std::tuple<std::string, int, int>;
+  using Key = std::tuple<std::string, int, int, int>;
   struct Entry {
     Text text;
     bool used;

@@ -186,7 +186,8 @@ struct UiPass {
       return;
     }
     const TextCache::Text* text =
-        cache->Get(label.text(), static_cast<int>(std::lround(label.fontSize * uiScale)), wrap);
+        cache->Get(label.text(), static_cast<int>(std::lround(label.fontSize * uiScale)), wrap,
+                   static_cast<int>(label.alignment) - 1);
     if (!text) return;
     // Scale and turn of the placement, applied to the texture drawn at its base size.
     const float sx = std::sqrt(m.a * m.a + m.b * m.b) / uiScale;
@@ -194,10 +195,35 @@ struct UiPass {
     if (sx <= 0 || sy <= 0) return;
     const double degrees = std::atan2(m.b, m.a) * kRadToDeg;
     const float w = static_cast<float>(text->width) * sx, h = static_cast<float>(text->height) * sy;
-    Color c = label.color;
-    c.a *= alpha;
-    canvas.DrawTexture(text->texture, SDL_FRect{center.x - w * 0.5f, center.y - h * 0.5f, w, h}, c,
-                       degrees);
+    if (rect && label.alignment != TextLabel::Align::Center) {
+      // Slide along the placement's x axis to the rectangle's left or right edge.
+      const float len = std::sqrt(m.a * m.a + m.b * m.b);
+      const Vec2 axis{m.a / len, m.b / len};
+      const float room = (rect->size.x * len - w) * 0.5f;
+      const float side = label.alignment == TextLabel::Align::Left ? -1.0f : 1.0f;
+      if (room > 0) center = center + axis * (side * room);
+    }
+    auto draw = [&](Vec2 at, Color c) {
+      c.a *= alpha;
+      if (c.a <= 0) return;
+      canvas.DrawTexture(text->texture, SDL_FRect{at.x - w * 0.5f, at.y - h * 0.5f, w, h}, c,
+                         degrees);
+    };
+    const float toTarget = std::sqrt(m.a * m.a + m.b * m.b);
+    if (label.shadowColor.a > 0) {
+      const Vec2 off{label.shadowOffset.x * m.a + label.shadowOffset.y * m.c,
+                     label.shadowOffset.x * m.b + label.shadowOffset.y * m.d};
+      draw(center + off, label.shadowColor);
+    }
+    if (label.outlineWidth > 0 && label.outlineColor.a > 0) {
+      // Eight copies around the letters make the ring.
+      const float r = label.outlineWidth * toTarget;
+      for (int k = 0; k < 8; ++k) {
+        const float turn = static_cast<float>(k) * 0.785398f;
+        draw(center + Vec2{std::cos(turn) * r, std::sin(turn) * r}, label.outlineColor);
+      }
+    }
+    draw(center, label.color);
   }
 };
 

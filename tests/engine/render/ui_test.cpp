@@ -2,6 +2,8 @@
 // group opacity and a parent's scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui.h"
 #include "render_fixture.h"
 
@@ -114,6 +116,93 @@ TEST_F(UiTest, LabelsDrawTheirTextInsideTheirRectangle) {
   EXPECT_GT(lit, 200);
   label.SetAlpha(0);
   EXPECT_EQ(countYellow(Shot()), 0);
+}
+
+// The columns (in the quarter-size shot) where pixels near `want` are found.
+struct Span {
+  int lit = 0, minX = 1 << 20, maxX = -1;
+};
+Span SpanOf(const Picture& pic, Color want) {
+  Span s;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x)
+      if (Near(pic.At(x, y), want, 40)) {
+        ++s.lit;
+        s.minX = std::min(s.minX, x);
+        s.maxX = std::max(s.maxX, x);
+      }
+  return s;
+}
+
+TEST_F(UiTest, LabelsSitLeftCentredOrRightInTheirRectangle) {
+  GameObject& o = CreateObject("Line");
+  auto& rect = o.AddComponent<UIRect>();
+  rect.center = {540, 400};
+  rect.size = {1000, 200};  // 40 to 1040 across: 10 to 260 at a quarter
+  auto& label = o.AddComponent<TextLabel>();
+  label.fontSize = 100;
+  label.color = {1, 1, 0, 1};
+  label.SetText("x2");
+  struct Case {
+    TextLabel::Align align;
+    int minX, maxX;  // where the lit columns must lie
+  };
+  const Case cases[] = {{TextLabel::Align::Left, 10, 60},
+                        {TextLabel::Align::Center, 115, 155},
+                        {TextLabel::Align::Right, 210, 260}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    label.alignment = c.align;
+    const Span s = SpanOf(Shot(), {1, 1, 0, 1});
+    ASSERT_GT(s.lit, 20);
+    EXPECT_GE(s.minX, c.minX);
+    EXPECT_LE(s.maxX, c.maxX);
+  }
+}
+
+TEST_F(UiTest, ALabelsShadowAndOutlineAreDrawnOnlyWhenAskedFor) {
+  GameObject& o = CreateObject("Title");
+  auto& rect = o.AddComponent<UIRect>();
+  rect.center = {540, 400};
+  rect.size = {900, 200};
+  auto& label = o.AddComponent<TextLabel>();
+  label.fontSize = 120;
+  label.color = {1, 1, 1, 1};
+  label.SetText("WIN");
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  label.shadowColor = {1, 0, 0, 0};
+  label.outlineColor = blue;
+  EXPECT_EQ(SpanOf(Shot(), red).lit, 0) << "a clear shadow is not drawn";
+  EXPECT_EQ(SpanOf(Shot(), blue).lit, 0) << "no outline at width 0";
+  label.shadowColor = red;
+  label.shadowOffset = {0, 16};
+  const Span shadow = SpanOf(Shot(), red);
+  EXPECT_GT(shadow.lit, 10);
+  label.shadowColor = {1, 0, 0, 0};
+  label.outlineWidth = 8;
+  const Span ring = SpanOf(Shot(), blue);
+  const Span letters = SpanOf(Shot(), {1, 1, 1, 1});
+  EXPECT_GT(ring.lit, 10);
+  EXPECT_LT(ring.minX, letters.minX) << "the ring reaches past the letters";
+  EXPECT_GT(ring.maxX, letters.maxX);
+}
+
+TEST_F(UiTest, AScrollViewCutsItsContentAtItsRectangle) {
+  GameObject& view = CreateObject("Scroll");
+  auto& rect = view.AddComponent<UIRect>();
+  rect.center = {540, 960};
+  rect.size = {400, 400};  // 760 to 1160 down
+  auto& scroll = view.AddComponent<ScrollRect>();
+  GameObject& content = Panel("Content", {540, 960}, {400, 1200}, kGreen, &view);
+  scroll.content = &content;
+  scroll.viewHeight = 400;
+  scroll.contentHeight = 1200;
+  Picture pic = Shot();
+  EXPECT_TRUE(ColorNear(AtCanvas(pic, {540, 960}), kGreen));
+  EXPECT_TRUE(ColorNear(AtCanvas(pic, {540, 600}), kSky)) << "above the view";
+  EXPECT_TRUE(ColorNear(AtCanvas(pic, {540, 1300}), kSky)) << "below the view";
+  Panel("After", {540, 1300}, {200, 100}, kRed);
+  EXPECT_TRUE(ColorNear(AtCanvas(Shot(), {540, 1300}), kRed)) << "the cut ends with the view";
 }
 
 }  // namespace
