@@ -861,8 +861,8 @@ COURSES["129"] = dict(parts=[('gap', 1.5), ('gap', 1.3), ('gap_up', 1.4, 0.6)], 
 
 
 def _register_courses():
-    for number, spec in COURSES.items():
-        MAPS.setdefault(number, lambda number=number, spec=spec: course_map(number, **spec))
+    for number, layout in COURSES.items():
+        MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
 
 if __name__ == "__main__":
