@@ -9,6 +9,7 @@
 #include "level/game_controller.h"
 #include "platform/random.h"
 #include "startup/game_manager.h"
+#include "ui/coin_flight.h"
 #include "ui/coin_icon.h"
 #include "ui/item_shop.h"
 #include "ui/shop_pictures.h"
@@ -240,35 +241,15 @@ void ShopView::OnClickRewardAds() {
 Sequence ShopView::ShowCoinEffect(int numbOfCoin, Vec2 startPos) {
   GameObject* parent = _coinParent.get();
   if (!parent) co_return;
-  std::vector<Ref<GameObject>> coins;
-  for (int i = 0; i < numbOfCoin; ++i) {
-    GameObject& coin = ui::CoinIcon(*parent, "Coin" + std::to_string(i), startPos, 180);
-    coin.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
-    const float dx = random::Range(-0.4f, 0.4f) * 100, dy = random::Range(-0.4f, 0.4f) * 100;
-    tween::MoveLocal(coin, {dx, dy, 0}, 0.2f).SetEase(tween::Ease::OutSine);
-    coins.emplace_back(&coin);
-  }
+  const std::vector<Ref<GameObject>> coins = ui::BurstCoins(*parent, numbOfCoin, startPos, 100);
   co_await WaitSeconds(0.5);
   Play(Config::SOUND_INDEX::COIN);
-  const Vec2 offset = CenterOf(_icCoin.get()) - startPos;
   Ref<ShopView> self = this;
-  for (size_t i = 0; i < coins.size(); ++i) {
-    GameObject* coin = coins[i].get();
-    if (!coin) continue;
-    const bool last = i + 1 == coins.size();
-    Ref<GameObject> ref = coin;
-    tween::MoveLocal(*coin, {offset.x, -offset.y, 0}, 1)
-        .SetEase(tween::Ease::OutSine)
-        .SetDelay(static_cast<float>(i) * 0.05f)
-        .OnComplete([self, ref, last] {
-          if (last)
-            if (ShopView* shop = self.get()) shop->UpdateCoinShop();
-          if (GameObject* c = ref.get()) {
-            c->SetActive(false);
-            Destroy(*c);
-          }
-        });
-  }
+  const size_t count = coins.size();
+  ui::FlyCoins(coins, CenterOf(_icCoin.get()) - startPos, [self, count](GameObject*, size_t i) {
+    if (i + 1 == count)
+      if (ShopView* shop = self.get()) shop->UpdateCoinShop();
+  });
 }
 
 void ShopHintView::OnClickShop() {

@@ -9,6 +9,7 @@
 #include "data/user_data.h"
 #include "level/game_controller.h"
 #include "platform/random.h"
+#include "ui/coin_flight.h"
 #include "ui/coin_icon.h"
 
 namespace qm {
@@ -167,42 +168,20 @@ void WinView::OnClickNoThanks() {
 Sequence WinView::ShowCoinEffect(int numbOfCoin, Vec2 startPos) {
   GameObject* parent = _coinParent.get();
   if (!parent) co_return;
-  std::vector<Ref<GameObject>> coins;
-  for (int i = 0; i < numbOfCoin; ++i) {
-    GameObject& coin = ui::CoinIcon(*parent, "Coin" + std::to_string(i), startPos, 180);
-    coin.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
-    const float dx = random::Range(-0.4f, 0.4f) * kBurstPixels;
-    const float dy = random::Range(-0.4f, 0.4f) * kBurstPixels;
-    tween::MoveLocal(coin, {dx, dy, 0}, 0.2f).SetEase(tween::Ease::OutSine);
-    coins.emplace_back(&coin);
-  }
+  const std::vector<Ref<GameObject>> coins =
+      ui::BurstCoins(*parent, numbOfCoin, startPos, kBurstPixels);
   co_await WaitSeconds(0.5);
   Play(Config::SOUND_INDEX::COIN);
   const std::string lastName = "Coin" + std::to_string(numbOfCoin - 1);
-  const Vec2 target = CenterOf(_icCoin.get());
-  const Vec2 offset = target - startPos;
   Ref<WinView> self = this;
-  for (size_t i = 0; i < coins.size(); ++i) {
-    GameObject* coin = coins[i].get();
-    if (!coin) continue;
-    Ref<GameObject> ref = coin;
-    tween::MoveLocal(*coin, {offset.x, -offset.y, 0}, 1)
-        .SetEase(tween::Ease::OutSine)
-        .SetDelay(static_cast<float>(i) * 0.05f)
-        .OnComplete([self, ref, lastName] {
-          GameObject* c = ref.get();
-          if (!c) return;
-          if (c->name() == lastName)
-            if (WinView* view = self.get()) {
-              view->UpdateCoin();
-              view->StartSequence(view->OnCompleteEffectCoin());
-            }
-          // Gone from the screen now; the object itself goes at the end of the frame, outside
-          // the tween engine's step.
-          c->SetActive(false);
-          Destroy(*c);
-        });
-  }
+  ui::FlyCoins(coins, CenterOf(_icCoin.get()) - startPos,
+               [self, lastName](GameObject* coin, size_t) {
+                 if (!coin || coin->name() != lastName) return;
+                 if (WinView* view = self.get()) {
+                   view->UpdateCoin();
+                   view->StartSequence(view->OnCompleteEffectCoin());
+                 }
+               });
 }
 
 Sequence WinView::OnCompleteEffectCoin() {
