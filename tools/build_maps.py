@@ -857,13 +857,14 @@ COURSES["125"] = dict(parts=[('gap_up', 1.2, 0.7), ('person_pit', 3.0), ('gap', 
 COURSES["126"] = dict(parts=[('gap_down', 2.3, 1.0), ('gap_up', 1.8, 0.6), ('gap_up', 1.9, 1.0)], start_h=1.6)
 COURSES["127"] = dict(parts=[('gap', 1.4), ('gap_up', 1.3, 1.0), ('person_pit', 3.1)])
 COURSES["128"] = dict(parts=[('gap', 1.2), ('step', 1.44)], spacing=0.6)
-COURSES["129"] = dict(parts=[('gap', 1.5), ('gap', 1.3), ('gap_up', 1.4, 0.6)], two_flags=True)
 
 
 def _register_courses():
     for number, layout in COURSES.items():
         MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
+
+import maps_late  # noqa: E402,F401  maps 80 to 129
 
 if __name__ == "__main__":
     _register_courses()
