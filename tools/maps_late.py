@@ -35,3 +35,40 @@ def the_finale():
     m.flag(6.0, h)
     m.solution(line((-5.6, 0.25), (-3.6, 0.75), (-1.95, 0.77)))
     return m
+
+
+# ---- chains: one press leads to the next ------------------------------------------------
+
+
+@map_("81")
+def the_bot_presses_it():
+    m = Map("81", "The Bot Presses It", "a chain: no stroke may reach the elevator pit or the switch, but the bot car up on the shelf drives to the switch if the line bridges the notch in its way, and the elevator rises for the red car", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.0))
+    m.ground([(0.4, 3.2), (7.5, 3.2), (7.5, 4.2), (4.6, 4.2), (4.6, 3.4), (3.2, 3.4), (3.2, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
+    m.switch(1.5, 4.2, "lift")
+    m.bot_car(6.4, 4.2, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.9, 8.5)
+    m.block_draw("nodrawLow", 2.9, -1.0, 7.5, 3.2)
+    m.flag(5.0, 0)
+    m.solution(line((2.95, 4.45), (5.2, 4.45)))
+    return m
+
+
+@map_("83")
+def the_car_fires_it():
+    m = Map("83", "The Car Fires It", "a chain: a ramp up across the gap, and the car drives over the switch that fires the cannon; its bullet drops down the well onto the switch that raises the elevator ahead", "M1 M2 M5")
+    m.start(-6.2, 0)
+    h = 0.6
+    well = [(4.9, h), (4.9, h - 2.2), (5.9, h - 2.2), (5.9, h)]
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, h)] + lift_pit(m, "lift", 1.4, y=h) + well)
+    m.spikes(-4.05, -4.65, 1.5, 0.7)
+    m.switch(-2.2, h, "cannon")
+    m.switch(5.4, h - 2.2, "lift")
+    m.block(4.7, 4.9, 6.1, 5.3, name="Beam")
+    m.cannon("cannon", 5.4, 4.4, 180)
+    m.block_draw("nodraw", -1.6, -1.0, 7.5, 8.5)
+    m.flag(3.4, h)
+    m.solution(line((-5.6, 0.25), (-3.4, 0.85), (-2.6, 0.87)))
+    return m
