@@ -49,8 +49,8 @@ def the_bot_presses_it():
     m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
     m.switch(1.5, 4.2, "lift")
     m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.9, 8.5)
-    m.block_draw("nodrawLow", 2.9, -1.0, 7.5, 3.2)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
     m.flag(5.0, 0)
     m.solution(line((2.95, 4.45), (5.2, 4.45)))
     return m
@@ -71,4 +71,22 @@ def the_car_fires_it():
     m.block_draw("nodraw", -1.6, -1.0, 7.5, 8.5)
     m.flag(3.4, h)
     m.solution(line((-5.6, 0.25), (-3.4, 0.85), (-2.6, 0.87)))
+    return m
+
+
+@map_("85")
+def the_bot_lowers_the_wall():
+    m = Map("85", "The Bot Lowers The Wall", "a chain: the platform pair's switch is up on the bot car's shelf, out of the stroke's reach; bridge the gap in the bot's road and it drives onto the switch, lowering the wall and raising the floor for the red car", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    m.ground([(1.0, 3.2), (7.5, 3.2), (7.5, 4.4), (4.5, 4.4), (4.5, 3.6), (3.1, 3.6), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
+    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
+    m.switch(2.0, 4.4, "pair")
+    m.bot_car(6.0, 4.4, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.65), (5.0, 4.65)))
     return m
