@@ -90,3 +90,23 @@ def the_bot_lowers_the_wall():
     m.flag(4.6, 0)
     m.solution(line((2.7, 4.65), (5.0, 4.65)))
     return m
+
+
+@map_("87")
+def three_presses():
+    m = Map("87", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops down the well onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m.start(-6.2, 0)
+    well = [(5.4, 0), (5.4, -2.2), (6.4, -2.2), (6.4, 0)]
+    pair_pit = [(2.65, 0), (2.65, -3), (4.35, -3), (4.35, 0)]
+    m.road(lift_pit(m, "lift", -2.5) + pair_pit + well)
+    m.spikes(3.5, -2.65, 1.7, 0.7)
+    shelf_switch(m, -4.6, 5.2, 1.2, "cannon")
+    m.switch(5.9, -2.2, "lift")
+    m.block(5.2, 4.3, 6.6, 4.7, name="Beam")
+    m.cannon("cannon", 5.9, 3.8, 180)
+    m.switch(-0.3, 0, "pair")
+    m.platform_pair("pair", 2.0, 0)
+    m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
+    return m
