@@ -834,7 +834,6 @@ COURSES["106"] = dict(parts=[('gap', 1.5), ('gap_up', 1.8, 0.8), ('gap', 1.6)], 
 COURSES["107"] = dict(parts=[('person_pit', 3.7), ('gap', 1.4), ('gap', 1.6)], spacing=0.6)
 COURSES["108"] = dict(parts=[('gap_down', 3.0, 1.0), ('gap', 1.7), ('gap', 1.4)], start_h=1.6, spacing=0.6)
 COURSES["109"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 1.0), ('gap_up', 1.3, 0.7)], two_flags=True)
-COURSES["110"] = dict(parts=[('gap', 1.7), ('gap_up', 1.4, 0.9)], two_flags=True, spacing=0.6)
 COURSES["111"] = dict(parts=[('gap', 1.2), ('person_pit', 3.7), ('gap', 1.6)], spacing=0.6)
 COURSES["112"] = dict(parts=[('drop', 2.5), ('gap', 1.7)], start_h=2.8, spacing=0.6)
 COURSES["113"] = dict(parts=[('gap', 1.6), ('gap', 1.3), ('person_pit', 3.1)])

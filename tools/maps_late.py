@@ -110,3 +110,23 @@ def three_presses():
     m.flag(4.9, 0)
     m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
     return m
+
+
+# ---- master levels ----------------------------------------------------------------------
+
+
+@map_("110")
+def the_green_car_presses_it():
+    m = Map("110", "Green Over Red", "the green car drives along the high shelf over its switch, which raises the red car's elevator below; no stroke may reach either, so the line must bridge the notch in the green car's shelf in time", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.7))
+    m.ground([(-3.4, 3.2), (7.5, 3.2), (7.5, 4.2), (4.4, 4.2), (4.4, 3.4), (3.0, 3.4), (3.0, 4.2), (-3.4, 4.2)], style="stone", name="Shelf")
+    m.block(-3.4, 4.2, -3.1, 4.8, name="Stop")
+    m.switch(1.95, 4.2, "lift")
+    m.green_car(6.2, 4.2)
+    m.flag(-1.2, 4.2, green=True)
+    m.block_draw("nodraw", -2.0, -1.0, 2.55, 8.5)
+    m.block_draw("nodrawLow", 2.55, -1.0, 7.5, 3.2)
+    m.flag(4.4, 0)
+    m.solution(line((2.6, 4.45), (4.9, 4.45)))
+    return m
