@@ -130,3 +130,16 @@ def the_green_car_presses_it():
     m.flag(4.4, 0)
     m.solution(line((2.6, 4.45), (4.9, 4.45)))
     return m
+
+
+@map_("100")
+def ramp_that_holds():
+    m = Map("100", "Ramp That Holds", "a tall step with a switch on top and a reversible elevator beyond: the car's own press is not enough, the ramp up the step must run on and lie on the switch to hold the elevator up", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.45
+    m.road([(-0.6, 0), (-0.6, h)] + lift_pit(m, "lift", 2.7, y=h, one_way=False))
+    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
+    m.switch(0.35, h, "lift")
+    m.flag(4.6, h)
+    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (1.0, 1.72)))
+    return m
