@@ -837,7 +837,6 @@ COURSES["111"] = dict(parts=[('gap', 1.2), ('person_pit', 3.7), ('gap', 1.6)], s
 COURSES["112"] = dict(parts=[('drop', 2.5), ('gap', 1.7)], start_h=2.8, spacing=0.6)
 COURSES["113"] = dict(parts=[('gap', 1.6), ('gap', 1.3), ('person_pit', 3.1)])
 COURSES["114"] = dict(parts=[('gap', 1.9), ('gap', 1.5), ('gap', 2.3)], spacing=0.6)
-COURSES["115"] = dict(parts=[('gap_down', 2.1, 1.3), ('step', 1.38)], start_h=1.6, spacing=0.6)
 COURSES["116"] = dict(parts=[('gap', 1.3), ('gap_up', 1.6, 0.9)], two_flags=True, spacing=0.6)
 COURSES["117"] = dict(parts=[('gap_up', 2.0, 0.6), ('gap_up', 2.0, 0.7), ('gap_up', 1.6, 0.7)], spacing=0.6)
 COURSES["118"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.3, 0.8), ('gap', 1.3)], spacing=0.6)

@@ -143,3 +143,22 @@ def ramp_that_holds():
     m.flag(4.6, h)
     m.solution(line((-5.0, 0.25), (-0.7, 1.7), (1.0, 1.72)))
     return m
+
+
+@map_("115")
+def over_her_head_and_down_the_well():
+    m = Map("115", "Her Head, The Well", "the switch on the shelf above the person's head fires the cannon, whose bullet drops down the well onto the elevator's switch: draw the line in the slot between the blade and the shelf, a stroke that slips off touches her", "M4 M5")
+    m.start(-6.2, 0)
+    well = [(5.1, 0), (5.1, -2.2), (6.1, -2.2), (6.1, 0)]
+    m.road(lift_pit(m, "lift", -1.6) + well)
+    m.person(3.1, 0)
+    shelf_switch(m, 3.1, 3.3, 1.2, "cannon")
+    m.switch(5.6, -2.2, "lift")
+    m.block(4.9, 4.3, 6.3, 4.7, name="Beam")
+    m.cannon("cannon", 5.6, 3.8, 180)
+    m.saw(3.1, 4.45)
+    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
+    m.block_draw("nodrawRight", 4.0, -1.0, 7.5, 8.5)
+    m.flag(0.9, 0)
+    m.solution(line((2.5, 3.55), (3.7, 3.55)))
+    return m
