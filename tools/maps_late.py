@@ -162,3 +162,23 @@ def over_her_head_and_down_the_well():
     m.flag(0.9, 0)
     m.solution(line((2.5, 3.55), (3.7, 3.55)))
     return m
+
+
+@map_("89")
+def the_car_fires_the_pair():
+    m = Map("89", "Over Her, Then Fire", "a chain: bridge the pit without sagging onto the person, and the car drives over the switch that fires the cannon; its bullet drops down the well onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
+    m.start(-6.2, 0)
+    well = [(5.6, 0), (5.6, -2.2), (6.6, -2.2), (6.6, 0)]
+    pair_pit = [(3.25, 0), (3.25, -3), (4.95, -3), (4.95, 0)]
+    m.road([(-5.2, 0), (-5.2, -2.0), (-2.2, -2.0), (-2.2, 0)] + pair_pit + well)
+    m.person(-3.7, -2.0)
+    m.spikes(4.1, -2.65, 1.7, 0.7)
+    m.switch(-1.3, 0, "cannon")
+    m.platform_pair("pair", 2.6, 0)
+    m.switch(6.1, -2.2, "pair")
+    m.block(5.4, 5.3, 6.8, 5.7, name="Beam")
+    m.cannon("cannon", 6.1, 4.8, 180)
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-5.9, 0.35), (-1.5, 0.35)))
+    return m
