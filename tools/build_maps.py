@@ -840,7 +840,6 @@ COURSES["116"] = dict(parts=[('gap', 1.3), ('gap_up', 1.6, 0.9)], two_flags=True
 COURSES["117"] = dict(parts=[('gap_up', 2.0, 0.6), ('gap_up', 2.0, 0.7), ('gap_up', 1.6, 0.7)], spacing=0.6)
 COURSES["118"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.3, 0.8), ('gap', 1.3)], spacing=0.6)
 COURSES["119"] = dict(parts=[('gap_up', 1.8, 0.7), ('step', 1.44)], spacing=0.6)
-COURSES["120"] = dict(parts=[('drop', 2.4), ('gap_up', 1.4, 0.8)], start_h=2.8, spacing=0.6)
 COURSES["121"] = dict(parts=[('gap', 1.3), ('gap', 1.4), ('gap_up', 1.4, 1.0)], two_flags=True)
 COURSES["122"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 0.6), ('gap', 1.3)], two_flags=True)
 COURSES["123"] = dict(parts=[('gap_up', 1.4, 0.7), ('gap', 1.5), ('gap_up', 1.4, 1.0)], spacing=0.6)
