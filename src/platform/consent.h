@@ -21,4 +21,7 @@ class Consent {
   virtual bool CanRequestAds() const = 0;
 };
 
+/// The run's service (a silent one when none is installed).
+Consent& ConsentService();
+
 }  // namespace qm::services

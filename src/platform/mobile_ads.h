@@ -33,4 +33,7 @@ class MobileAds {
   virtual void Hide(MobileAdFormat format) = 0;
 };
 
+/// The run's service (a silent one when none is installed).
+MobileAds& MobileAdsService();
+
 }  // namespace qm::services

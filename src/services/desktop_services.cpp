@@ -60,10 +60,13 @@ class FileAttribution : public Attribution {
 
 ServiceSet MakeDesktopServices(const DesktopServiceOptions& options) {
   ServiceSet set;
+  set.settings = LoadServiceSettings(options.assetDir, options.dataDir, options.overrides);
   set.analytics = std::make_unique<FileAnalytics>(options.dataDir / kAnalyticsFile);
   set.attribution = std::make_unique<FileAttribution>(options.dataDir / kAttributionFile);
   if (!options.remoteConfigFile.empty())
     set.remoteConfig = std::make_unique<FileRemoteConfig>(options.remoteConfigFile);
+  else if (!set.settings.remoteConfig.empty())
+    set.remoteConfig = std::make_unique<FileRemoteConfig>(set.settings.remoteConfig);
   else
     set.remoteConfig = std::make_unique<FileRemoteConfig>(
         options.dataDir / kRemoteConfigFile,
