@@ -814,7 +814,6 @@ COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_d
 COURSES["86"] = dict(parts=[('gap_down', 2.6, 1.5), ('gap', 1.2), ('gap', 1.4)], start_h=1.6)
 COURSES["88"] = dict(parts=[('drop', 2.4), ('gap', 1.5)], start_h=2.8, spacing=0.6)
 COURSES["90"] = dict(parts=[('gap', 1.3), ('gap', 1.5), ('gap', 1.6)])
-COURSES["91"] = dict(parts=[('gap_down', 2.7, 0.9), ('gap', 1.3), ('gap_up', 1.5, 0.6)], start_h=1.6)
 COURSES["92"] = dict(parts=[('gap', 1.9), ('gap_up', 1.6, 0.9), ('gap', 1.4)])
 COURSES["93"] = dict(parts=[('gap', 1.3), ('gap', 1.2), ('gap', 1.5)], two_flags=True)
 COURSES["94"] = dict(parts=[('gap_down', 2.1, 1.2), ('gap_down', 2.1, 1.1), ('gap', 1.5)], start_h=1.6)

@@ -196,3 +196,20 @@ def hold_over_her():
     m.flag(4.3, 0)
     m.solution(line((-5.7, 0.35), (-0.1, 0.35)))
     return m
+
+
+@map_("91")
+def roof_for_the_bot():
+    m = Map("91", "Roof For The Bot", "a chain: a saw sits in a notch in the bot car's shelf, out of the red car's reach; roof it over so the bot drives on to the switch, which raises the red car's elevator", "M4 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.7))
+    m.ground([(0.4, 3.0), (7.5, 3.0), (7.5, 4.2), (4.7, 4.2), (4.7, 3.2), (3.1, 3.2), (3.1, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.saw(3.9, 3.55)
+    m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
+    m.switch(1.6, 4.2, "lift")
+    m.bot_car(6.4, 4.2, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
+    m.flag(5.0, 0)
+    m.solution(line((2.4, 4.4), (3.9, 4.7), (5.4, 4.4)))
+    return m
