@@ -14,6 +14,16 @@ from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
 from mapkit import Map, line  # noqa: E402
 
 
+def cannon_cup(m, x, receiver, y=3.8):
+    """A stone cup hanging over the road with a switch on its floor at height y, and a cannon
+    above that fires straight down into it: the cannon's shot presses the switch. Hung above
+    the road rather than sunk in it, the cup's spent bullet never lies in the car's way."""
+    m.ground([(x - 0.8, y - 0.4), (x + 0.8, y - 0.4), (x + 0.8, y + 0.6), (x + 0.55, y + 0.6), (x + 0.55, y),
+              (x - 0.55, y), (x - 0.55, y + 0.6), (x - 0.8, y + 0.6)], style="stone", name="Cup")
+    m.switch(x, y, receiver)
+    m.block(x - 0.7, y + 2.9, x + 0.7, y + 3.3, name="Beam")
+    m.cannon("cannon", x, y + 2.4, 180)
+
 # ---- the finale -------------------------------------------------------------------------
 
 
@@ -58,16 +68,13 @@ def the_bot_presses_it():
 
 @map_("83")
 def the_car_fires_it():
-    m = Map("83", "The Car Fires It", "a chain: a ramp up across the gap, and the car drives over the switch that fires the cannon; its bullet drops down the well onto the switch that raises the elevator ahead", "M1 M2 M5")
+    m = Map("83", "The Car Fires It", "a chain: a ramp up across the gap, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M2 M5")
     m.start(-6.2, 0)
     h = 0.6
-    well = [(4.9, h), (4.9, h - 2.2), (5.9, h - 2.2), (5.9, h)]
-    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, h)] + lift_pit(m, "lift", 1.4, y=h) + well)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, h)] + lift_pit(m, "lift", 1.4, y=h))
     m.spikes(-4.05, -4.65, 1.5, 0.7)
     m.switch(-2.2, h, "cannon")
-    m.switch(5.4, h - 2.2, "lift")
-    m.block(4.7, 4.9, 6.1, 5.3, name="Beam")
-    m.cannon("cannon", 5.4, 4.4, 180)
+    cannon_cup(m, 5.4, "lift")
     m.block_draw("nodraw", -1.6, -1.0, 7.5, 8.5)
     m.flag(3.4, h)
     m.solution(line((-5.6, 0.25), (-3.4, 0.85), (-2.6, 0.87)))
@@ -94,16 +101,13 @@ def the_bot_lowers_the_wall():
 
 @map_("87")
 def three_presses():
-    m = Map("87", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops down the well onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m = Map("87", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops into the cup onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
     m.start(-6.2, 0)
-    well = [(5.4, 0), (5.4, -2.2), (6.4, -2.2), (6.4, 0)]
     pair_pit = [(2.65, 0), (2.65, -3), (4.35, -3), (4.35, 0)]
-    m.road(lift_pit(m, "lift", -2.5) + pair_pit + well)
+    m.road(lift_pit(m, "lift", -2.5) + pair_pit)
     m.spikes(3.5, -2.65, 1.7, 0.7)
     shelf_switch(m, -4.6, 5.2, 1.2, "cannon")
-    m.switch(5.9, -2.2, "lift")
-    m.block(5.2, 4.3, 6.6, 4.7, name="Beam")
-    m.cannon("cannon", 5.9, 3.8, 180)
+    cannon_cup(m, 5.9, "lift")
     m.switch(-0.3, 0, "pair")
     m.platform_pair("pair", 2.0, 0)
     m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
@@ -146,16 +150,13 @@ def ramp_that_holds():
 
 
 @map_("115")
-def over_her_head_and_down_the_well():
-    m = Map("115", "Her Head, The Well", "the switch on the shelf above the person's head fires the cannon, whose bullet drops down the well onto the elevator's switch: draw the line in the slot between the blade and the shelf, a stroke that slips off touches her", "M4 M5")
+def over_her_head_and_into_the_cup():
+    m = Map("115", "Her Head, The Cup", "the switch on the shelf above the person's head fires the cannon, whose bullet drops into the cup onto the elevator's switch: draw the line in the slot between the blade and the shelf, a stroke that slips off touches her", "M4 M5")
     m.start(-6.2, 0)
-    well = [(5.1, 0), (5.1, -2.2), (6.1, -2.2), (6.1, 0)]
-    m.road(lift_pit(m, "lift", -1.6) + well)
+    m.road(lift_pit(m, "lift", -1.6))
     m.person(3.1, 0)
     shelf_switch(m, 3.1, 3.3, 1.2, "cannon")
-    m.switch(5.6, -2.2, "lift")
-    m.block(4.9, 4.3, 6.3, 4.7, name="Beam")
-    m.cannon("cannon", 5.6, 3.8, 180)
+    cannon_cup(m, 5.6, "lift")
     m.saw(3.1, 4.45)
     m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
     m.block_draw("nodrawRight", 4.0, -1.0, 7.5, 8.5)
@@ -166,18 +167,15 @@ def over_her_head_and_down_the_well():
 
 @map_("89")
 def the_car_fires_the_pair():
-    m = Map("89", "Over Her, Then Fire", "a chain: bridge the pit without sagging onto the person, and the car drives over the switch that fires the cannon; its bullet drops down the well onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
+    m = Map("89", "Over Her, Then Fire", "a chain: bridge the pit without sagging onto the person, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
     m.start(-6.2, 0)
-    well = [(5.6, 0), (5.6, -2.2), (6.6, -2.2), (6.6, 0)]
     pair_pit = [(3.25, 0), (3.25, -3), (4.95, -3), (4.95, 0)]
-    m.road([(-5.2, 0), (-5.2, -2.0), (-2.2, -2.0), (-2.2, 0)] + pair_pit + well)
+    m.road([(-5.2, 0), (-5.2, -2.0), (-2.2, -2.0), (-2.2, 0)] + pair_pit)
     m.person(-3.7, -2.0)
     m.spikes(4.1, -2.65, 1.7, 0.7)
     m.switch(-1.3, 0, "cannon")
     m.platform_pair("pair", 2.6, 0)
-    m.switch(6.1, -2.2, "pair")
-    m.block(5.4, 5.3, 6.8, 5.7, name="Beam")
-    m.cannon("cannon", 6.1, 4.8, 180)
+    cannon_cup(m, 6.1, "pair")
     m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
     m.flag(5.2, 0)
     m.solution(line((-5.9, 0.35), (-1.5, 0.35)))
@@ -212,4 +210,32 @@ def roof_for_the_bot():
     m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
     m.flag(5.0, 0)
     m.solution(line((2.4, 4.4), (3.9, 4.7), (5.4, 4.4)))
+    return m
+
+
+@map_("86")
+def lift_then_fire():
+    m = Map("86", "Lift, Then Fire", "a chain: the line on the shelf switch raises the first elevator, and the car, once across, drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the second elevator", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -2.6) + lift_pit(m, "lift2", 3.0))
+    shelf_switch(m, -4.7, 5.0, 1.2, "lift1")
+    m.switch(-0.5, 0, "cannon")
+    cannon_cup(m, 5.9, "lift2")
+    m.block_draw("nodraw", -4.0, -1.0, 7.5, 8.5)
+    m.flag(4.7, 0)
+    m.solution(line((-5.2, 5.5), (-4.2, 5.5)))
+    return m
+
+
+@map_("88")
+def roof_then_fire():
+    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw in the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
+    m.saw(-3.0, -0.25)
+    m.switch(-0.2, 0, "cannon")
+    cannon_cup(m, 5.9, "lift")
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
     return m
