@@ -11,7 +11,7 @@ if "build_maps" not in sys.modules:  # the builder runs as a script: register in
     sys.modules["build_maps"] = sys.modules["__main__"]
 
 from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
-from mapkit import Map, line  # noqa: E402
+from mapkit import ROAD_END, Map, bowl, line  # noqa: E402
 
 
 def cannon_cup(m, x, receiver, y=3.8):
@@ -23,6 +23,17 @@ def cannon_cup(m, x, receiver, y=3.8):
     m.switch(x, y, receiver)
     m.block(x - 0.7, y + 2.9, x + 0.7, y + 3.3, name="Beam")
     m.cannon("cannon", x, y + 2.4, 180)
+
+def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
+    """A high road for a car driving left: a shelf with its top at y from x1 on to the left,
+    with an optional notch (left x, right x, depth) in it. Like the main road it runs on past
+    the field and ends in a bowl off screen, so the car stays on the map after the win."""
+    top = [(x1, y)]
+    if notch:
+        nl, nr, depth = notch
+        top += [(nr, y), (nr, y - depth), (nl, y - depth), (nl, y)]
+    top += [(-ROAD_END, y)] + bowl(-1, y)
+    m.ground([(-44.0, y - thickness), (x1, y - thickness)] + top, style=style, name="Shelf")
 
 # ---- the finale -------------------------------------------------------------------------
 
@@ -124,8 +135,7 @@ def the_green_car_presses_it():
     m = Map("110", "Green Over Red", "the green car drives along the high shelf over its switch, which raises the red car's elevator below; no stroke may reach either, so the line must bridge the notch in the green car's shelf in time", "M1 M5 M6", require=2)
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 1.7))
-    m.ground([(-3.4, 3.2), (7.5, 3.2), (7.5, 4.2), (4.4, 4.2), (4.4, 3.4), (3.0, 3.4), (3.0, 4.2), (-3.4, 4.2)], style="stone", name="Shelf")
-    m.block(-3.4, 4.2, -3.1, 4.8, name="Stop")
+    car_shelf(m, 7.5, 4.2, notch=(3.0, 4.4, 0.8))
     m.switch(1.95, 4.2, "lift")
     m.green_car(6.2, 4.2)
     m.flag(-1.2, 4.2, green=True)
@@ -238,4 +248,55 @@ def roof_then_fire():
     m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
     m.flag(4.3, 0)
     m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
+    return m
+
+
+@map_("90")
+def down_and_hold():
+    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap whose end lies on the switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
+    m.start(-6.3, 1.2)
+    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + lift_pit(m, "lift", -1.0, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-4.2, -4.65, 1.4, 0.7)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-2.45, 0, "lift")
+    m.switch(0.7, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-1.95, 0.27)))
+    return m
+
+
+@map_("92")
+def green_lowers_the_wall():
+    m = Map("92", "Green Lowers The Wall", "a chain for two: the green car on the high shelf drives over the switch of the red car's platform pair; the stroke may reach neither car's road but the notch in the green car's shelf, which it must bridge", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    car_shelf(m, 7.5, 4.4, notch=(3.1, 4.5, 0.8))
+    m.switch(2.0, 4.4, "pair")
+    m.green_car(6.0, 4.4)
+    m.flag(-1.4, 4.4, green=True)
+    m.block_draw("nodraw", -2.2, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.4)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.65), (5.0, 4.65)))
+    return m
+
+
+@map_("93")
+def let_the_bot_down():
+    m = Map("93", "Let The Bot Down", "a chain: the bot car's shelf ends at a high drop above the ledge with the elevator's switch, and a bot that drives off it flips; a slide lets it down onto the switch, which raises the red car's elevator", "M3 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.2))
+    m.ground([(3.3, 4.2), (7.5, 4.2), (7.5, 6.4), (3.3, 6.4)], style="stone", name="High Shelf")
+    m.ground([(-1.2, 2.9), (3.3, 2.9), (3.3, 3.7), (-1.2, 3.7)], style="stone", name="Ledge")
+    m.block(-1.2, 3.7, -0.9, 4.3, name="Stop")
+    m.switch(0.3, 3.7, "lift")
+    m.bot_car(6.3, 6.4, facing_left=True)
+    m.block_draw("nodraw", -1.5, -1.0, 1.2, 8.5)
+    m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 2.9)
+    m.flag(5.2, 0)
+    m.solution(line((4.4, 6.62), (1.3, 3.95)))
     return m
