@@ -300,3 +300,47 @@ def let_the_bot_down():
     m.flag(5.2, 0)
     m.solution(line((4.4, 6.62), (1.3, 3.95)))
     return m
+
+
+@map_("94")
+def slide_and_hold():
+    m = Map("94", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed whose foot lies on the switch of the reversible elevator and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", -0.2, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-1.75, 0, "lift")
+    m.switch(1.35, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(6.1, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
+@map_("95")
+def roof_that_holds():
+    m = Map("95", "Roof That Holds", "a chain: a roof over the saw in the road whose far leg lies on the switch of the reversible elevator and holds it up; beyond it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.7, 0, "cannon")
+    cannon_cup(m, 6.3, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(5.95, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("96")
+def cliff_saw_hold():
+    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and a reversible elevator lies beyond: one slide that lets the car down past the blade and runs on to lie on the switch, holding the elevator up", "M3 M4 M5")
+    m.start(-6.2, 3.0)
+    m.road([(-4.4, 3.0), (-4.4, 0)] + lift_pit(m, "lift", 2.1, one_way=False))
+    m.saw(-3.4, -0.1)
+    m.switch(0.45, 0, "lift")
+    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
+    m.flag(4.4, 0)
+    m.solution(line((-4.2, 3.25), (0.0, 0.35), (1.05, 0.3)))
+    return m
