@@ -344,3 +344,35 @@ def cliff_saw_hold():
     m.flag(4.4, 0)
     m.solution(line((-4.2, 3.25), (0.0, 0.35), (1.05, 0.3)))
     return m
+
+
+@map_("97")
+def step_then_fire():
+    m = Map("97", "Up, Then Fire", "a chain: a long ramp up the tall step, and on top the car drives over the switch that fires the cannon; its bullet drops into the cup above the ramp onto the switch that raises the elevator ahead", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.3
+    m.road([(-0.4, 0), (-0.4, h)] + lift_pit(m, "lift", 3.3, y=h))
+    m.switch(0.95, h, "cannon")
+    cannon_cup(m, -2.9, "lift", y=4.0)
+    m.block_draw("nodrawCup", -3.8, 3.4, -2.0, 8.5)
+    m.block_draw("nodraw", 0.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.9, 0.25), (-0.5, 1.55), (0.2, 1.57)))
+    return m
+
+
+@map_("98")
+def green_under_the_roof():
+    m = Map("98", "Green Under The Roof", "a chain for two: a saw sits in a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.8))
+    car_shelf(m, 7.5, 4.2, notch=(3.1, 4.7, 1.0), thickness=1.2)
+    m.saw(3.9, 3.55)
+    m.switch(2.0, 4.2, "lift")
+    m.green_car(6.3, 4.2)
+    m.flag(-1.6, 4.2, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.7, 8.5)
+    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.flag(4.6, 0)
+    m.solution(line((2.75, 4.4), (3.9, 4.7), (5.2, 4.4)))
+    return m
