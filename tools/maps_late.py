@@ -376,3 +376,20 @@ def green_under_the_roof():
     m.flag(4.6, 0)
     m.solution(line((2.75, 4.4), (3.9, 4.7), (5.2, 4.4)))
     return m
+
+
+@map_("99")
+def the_long_chain():
+    m = Map("99", "The Long Chain", "a chain of three: bridge the notch in the bot car's shelf, the bot drives onto the switch that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.2))
+    m.ground([(-0.6, 3.0), (7.5, 3.0), (7.5, 4.0), (4.6, 4.0), (4.6, 3.2), (3.2, 3.2), (3.2, 4.0), (-0.6, 4.0)], style="stone", name="Shelf")
+    m.block(-0.6, 4.0, -0.3, 4.6, name="Stop")
+    m.switch(1.9, 4.0, "cannon")
+    m.bot_car(6.4, 4.0, facing_left=True)
+    cannon_cup(m, -2.6, "lift", y=3.6)
+    m.block_draw("nodraw", -3.6, -1.0, 2.7, 8.5)
+    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.flag(5.2, 0)
+    m.solution(line((2.75, 4.25), (5.1, 4.25)))
+    return m
