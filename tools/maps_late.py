@@ -393,3 +393,44 @@ def the_long_chain():
     m.flag(5.2, 0)
     m.solution(line((2.75, 4.25), (5.1, 4.25)))
     return m
+
+
+@map_("102")
+def saw_spikes_hold():
+    m = Map("102", "Saw, Spikes, Hold", "the road ends at a high cliff with a saw at its foot and a spike bed beyond, then a reversible elevator: one long slide past the blade and over the spikes whose foot lies on the switch and holds the elevator up", "M3 M4 M5 M9")
+    m.start(-6.3, 3.2)
+    m.road([(-4.9, 3.2), (-4.9, 0)] + lift_pit(m, "lift", 2.6, one_way=False))
+    m.saw(-4.1, -0.1)
+    m.spikes(-2.2, 0.25, 2.4, 0.5)
+    m.switch(0.95, 0, "lift")
+    m.block_draw("nodraw", 1.7, -1.0, 7.5, 8.5)
+    m.flag(4.8, 0)
+    m.solution(line((-4.7, 3.45), (-0.6, 0.4), (1.55, 0.3)))
+    return m
+
+
+@map_("103")
+def late_bridge_that_holds():
+    m = Map("103", "Late Bridge, Held", "a heavy bot car drives at the red car across the gap: draw the bridge high so it lands after the bot has fallen in, and long enough that its end lies on the switch of the reversible elevator beyond", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(-1.4, 0), (-1.4, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 4.0, one_way=False))
+    m.spikes(-0.5, -4.65, 1.8, 0.7)
+    m.switch(1.75, 0, "lift")
+    m.bot_car(2.4, 0, facing_left=True)
+    m.block_draw("nodraw", 2.5, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-2.2, 6.0), (2.3, 6.0)))
+    return m
+
+
+@map_("109")
+def over_her_and_hold():
+    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head that runs on along the bank to lie on the switch and hold the elevator up", "M2 M5")
+    m.start(-6.0, 1.0)
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
+    m.person(0.6, 0)
+    m.switch(2.1, 1.85, "lift")
+    m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
+    m.flag(6.2, 1.85)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
+    return m
