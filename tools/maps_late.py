@@ -434,3 +434,108 @@ def over_her_and_hold():
     m.flag(6.2, 1.85)
     m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
     return m
+
+
+@map_("105")
+def under_the_blade_and_hold():
+    m = Map("105", "Under The Blade, Held", "a wide gap down to a lower bank under a hanging saw, then a reversible elevator: the sloping bridge passes below the blade and runs on to lie on the switch, holding the elevator up", "M1 M4 M5")
+    m.start(-6.2, 1.2)
+    m.road([(-3.9, 1.2), (-3.9, -5), (-0.5, -5), (-0.5, 0)] + lift_pit(m, "lift", 2.9, one_way=False))
+    m.spikes(-2.2, -4.65, 3.4, 0.7)
+    m.saw(-1.6, 2.55)
+    m.switch(0.65, 0, "lift")
+    m.block_draw("nodraw", 1.55, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-5.0, 1.45), (-3.9, 1.45), (-0.4, 0.3), (1.2, 0.28)))
+    return m
+
+
+@map_("112")
+def slide_then_fire():
+    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.6))
+    m.spikes(-3.4, 0.25, 2.4, 0.5)
+    m.switch(0.2, 0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=4.6)
+    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
+    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    return m
+
+
+@map_("114")
+def roof_hold_once():
+    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.6))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.6, 0, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(6.3, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("116")
+def slide_hold_fire():
+    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.switch(-1.75, 0, "lift1")
+    m.switch(2.0, 0, "cannon")
+    cannon_cup(m, 6.2, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(5.8, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
+@map_("118")
+def green_over_her():
+    m = Map("118", "Green Over Her", "a chain for two: the person waits in a pit in the green car's high shelf; bridge it without sagging onto her and the green car drives on over the switch that raises the red car's elevator below", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.0))
+    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0), thickness=2.4)
+    m.person(4.15, 2.4)
+    m.switch(1.6, 4.4, "lift")
+    m.green_car(6.6, 4.4)
+    m.flag(-1.6, 4.4, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 2.0)
+    m.flag(4.8, 0)
+    m.solution(line((2.4, 4.7), (5.9, 4.7)))
+    return m
+
+
+@map_("121")
+def saw_step_hold():
+    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
+    m.start(-6.3, 0)
+    h = 1.4
+    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
+    m.saw(-0.6, 0.1)
+    m.switch(1.05, h, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
+    return m
+
+
+@map_("124")
+def cliff_then_fire():
+    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it: a slide down, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.4, "pair", y=4.6)
+    m.block_draw("nodrawCup", -3.3, 4.0, -1.5, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    return m
