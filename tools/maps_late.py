@@ -29,11 +29,16 @@ def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
     with an optional notch (left x, right x, depth) in it. Like the main road it runs on past
     the field and ends in a bowl off screen, so the car stays on the map after the win."""
     top = [(x1, y)]
+    bottom = [(-44.0, y - thickness), (x1, y - thickness)]
     if notch:
         nl, nr, depth = notch
         top += [(nr, y), (nr, y - depth), (nl, y - depth), (nl, y)]
+        floor = y - depth - 0.4
+        if floor < y - thickness:  # a deep notch hangs below the shelf, with a floor under it
+            bottom = [(-44.0, y - thickness), (nl - 0.2, y - thickness), (nl - 0.2, floor), (nr + 0.2, floor),
+                      (nr + 0.2, y - thickness), (x1, y - thickness)]
     top += [(-ROAD_END, y)] + bowl(-1, y)
-    m.ground([(-44.0, y - thickness), (x1, y - thickness)] + top, style=style, name="Shelf")
+    m.ground(bottom + top, style=style, name="Shelf")
 
 # ---- the finale -------------------------------------------------------------------------
 
@@ -499,14 +504,14 @@ def green_over_her():
     m = Map("118", "Green Over Her", "a chain for two: the person waits in a pit in the green car's high shelf; bridge it without sagging onto her and the green car drives on over the switch that raises the red car's elevator below", "M1 M5 M6", require=2)
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 2.0))
-    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0), thickness=2.4)
+    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0))
     m.person(4.15, 2.4)
     m.switch(1.6, 4.4, "lift")
     m.green_car(6.6, 4.4)
     m.flag(-1.6, 4.4, green=True)
     m.block_draw("nodraw", -2.4, -1.0, 2.3, 8.5)
-    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 2.0)
-    m.flag(4.8, 0)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.4)
+    m.flag(6.3, 0)
     m.solution(line((2.4, 4.7), (5.9, 4.7)))
     return m
 
