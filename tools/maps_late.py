@@ -544,3 +544,65 @@ def cliff_then_fire():
     m.flag(6.0, 0)
     m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
     return m
+
+
+@map_("101")
+def hold_under_the_blade():
+    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
+    m.spikes(-4.05, -4.65, 1.5, 0.7)
+    m.switch(-1.3, 0, "lift")
+    m.saw(-1.3, 1.75)
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
+    m.flag(3.6, 0)
+    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
+    return m
+
+
+@map_("104")
+def under_the_blade_then_fire():
+    m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-2.8, -5), (-2.8, 0)] + lift_pit(m, "lift", 2.2))
+    m.spikes(-3.8, -4.65, 2.0, 0.7)
+    m.saw(-3.8, 1.8)
+    m.switch(-1.6, 0, "cannon")
+    cannon_cup(m, 5.6, "lift")
+    m.block_draw("nodraw", -2.1, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-5.5, 0.3), (-2.2, 0.3)))
+    return m
+
+
+@map_("107")
+def roof_for_the_bot_pair():
+    m = Map("107", "The Bot Under The Roof", "a chain: a saw in a notch in the bot car's shelf; roof it over and the bot drives on to the switch of the platform pair, which lowers the wall and raises the floor for the red car below", "M4 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    m.ground([(1.0, 3.0), (7.5, 3.0), (7.5, 4.4), (4.7, 4.4), (4.7, 3.4), (3.1, 3.4), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
+    m.saw(3.9, 3.75)
+    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
+    m.switch(2.0, 4.4, "pair")
+    m.bot_car(6.2, 4.4, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.0)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.6), (3.9, 4.9), (5.3, 4.6)))
+    return m
+
+
+@map_("117")
+def cliff_hold_once():
+    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff: a slide down whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-5.0, 2.8), (-5.0, 0)] + lift_pit(m, "lift1", 0.35, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.switch(-1.9, 0, "lift1")
+    m.switch(2.5, 0, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(6.2, 0)
+    m.solution(line((-4.8, 3.05), (-1.8, 0.35), (-1.3, 0.3)))
+    return m
+
