@@ -813,8 +813,6 @@ COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
 COURSES["108"] = dict(parts=[('gap_down', 3.0, 1.0), ('gap', 1.7), ('gap', 1.4)], start_h=1.6, spacing=0.6)
 COURSES["123"] = dict(parts=[('gap_up', 1.4, 0.7), ('gap', 1.5), ('gap_up', 1.4, 1.0)], spacing=0.6)
-COURSES["126"] = dict(parts=[('gap_down', 2.3, 1.0), ('gap_up', 1.8, 0.6), ('gap_up', 1.9, 1.0)], start_h=1.6)
-COURSES["127"] = dict(parts=[('gap', 1.4), ('gap_up', 1.3, 1.0), ('person_pit', 3.1)])
 COURSES["128"] = dict(parts=[('gap', 1.2), ('step', 1.44)], spacing=0.6)
 
 

@@ -703,3 +703,30 @@ def green_fires_for_red():
     m.flag(5.0, 0)
     m.solution(line((2.7, 4.25), (5.0, 4.25)))
     return m
+
+
+@map_("126")
+def down_over_her_and_hold():
+    m = Map("126", "Down Over Her", "the person stands at the foot of a high ledge and a reversible elevator lies beyond: a slide from the ledge that passes over her head, lands the car gently and runs on to lie on the switch", "M3 M5")
+    m.start(-6.3, 3.0)
+    m.road([(-4.9, 3.0), (-4.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
+    m.person(-4.3, 0)
+    m.switch(0.9, 0, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.7, 3.25), (-0.2, 0.35), (1.45, 0.3)))
+    return m
+
+
+@map_("127")
+def roof_bridge_hold():
+    m = Map("127", "Roof, Bridge, Hold", "a saw in a notch and a gap right after it, then a reversible elevator: one stroke that roofs the saw, bridges the gap and runs on to lie on the switch", "M1 M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.7, 0), (-4.7, -1.2), (-3.1, -1.2), (-3.1, 0), (-2.5, 0), (-2.5, -5), (-1.2, -5), (-1.2, 0)] + lift_pit(m, "lift", 2.4, one_way=False))
+    m.saw(-3.9, -0.25)
+    m.spikes(-1.85, -4.65, 1.3, 0.7)
+    m.switch(-0.3, 0, "lift")
+    m.block_draw("nodraw", 0.45, -1.0, 7.5, 8.5)
+    m.flag(4.8, 0)
+    m.solution(line((-5.9, 0.25), (-3.9, 0.95), (-2.7, 0.4), (0.3, 0.35)))
+    return m
