@@ -1,0 +1,58 @@
+#pragma once
+// The whole game with the advert layer started (consent allowed adverts), and what the tests
+// of the advert layer read back: attribution events, the toast, the interstitial controller.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ads/mediation_manager.h"
+#include "platform/store.h"
+#include "services/desktop_mediation.h"
+#include "services/desktop_services.h"
+#include "support/game_fixture.h"
+#include "ui/toast.h"
+
+namespace qm::test {
+
+class AdsTest : public GameTest {
+ protected:
+  using Showing = services::DesktopMediation::Showing;
+
+  /// Level `level` loaded, a line drawn once and the master switch on: the facade's gates
+  /// pass.
+  void StartWithAdverts(int level) {
+    StartLevel(level);
+    store::SetInt("start_game", 1);
+    store::SetInt("hien_qc", 1);
+  }
+  TidewellSDK::Interstitials& Inter() { return *Ads().interstitials(); }
+  TidewellSDK::Rewarded& Reward() { return *Ads().rewarded(); }
+
+  /// Names of the events the attribution service received, in order.
+  std::vector<std::string> AttributionEvents() {
+    std::vector<std::string> names;
+    std::ifstream in(data_.path() / services::kAttributionFile);
+    std::string line;
+    while (std::getline(in, line)) names.push_back(nlohmann::json::parse(line)["name"]);
+    return names;
+  }
+  /// How many times `name` was sent to the attribution service.
+  int Sent(const std::string& name) {
+    int n = 0;
+    for (const std::string& e : AttributionEvents()) n += e == name;
+    return n;
+  }
+  bool ToastShown() {
+    for (GameObject* o : AllObjects())
+      if (o->activeInHierarchy() && o->GetComponent<Toast>() && !o->IsDestroyPending()) return true;
+    return false;
+  }
+  /// Runs frames of `step` seconds until `seconds` of real time have passed (long waits of
+  /// the advert layer without thousands of frames).
+  void RunCoarse(double seconds, double step = 0.1) {
+    for (double t = 0; t < seconds - 1e-9; t += step) runtime_->Frame(step);
+  }
+};
+
+}  // namespace qm::test
