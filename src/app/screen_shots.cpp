@@ -4,14 +4,35 @@
 
 #include <iostream>
 
+#include "ads/mediation_manager.h"
 #include "app/game_setup.h"
 #include "drawing/draw_utils.h"
 #include "engine/device/desktop_device.h"
 #include "platform/render.h"
+#include "platform/store.h"
+#include "services/desktop_mediation.h"
 #include "startup/loading_scene.h"
 #include "startup/loading_view.h"
 
 namespace qm::app {
+namespace {
+
+// Level 1 under the mediation banner and, for `fullScreen`, under an interstitial asked for as
+// a resume advert (the level rules keep regular ones off level 1).
+void ShowHouseAdvert(Runtime& runtime, bool fullScreen) {
+  MediationManager* ads = MediationManager::Instance();
+  services::DesktopMediation* network = services::InstalledDesktopMediation();
+  if (!ads || !network) return;
+  store::SetInt("start_game", 1);
+  ads->LoadISBanner();
+  for (int i = 0; i < 600 && !(network->IsInterstitialReady() && network->bannerLoaded()); ++i)
+    runtime.Frame();
+  ads->ShowBanner(true);
+  if (fullScreen) ads->ShowInterstitials(true, -1, nullptr);
+  runtime.Frame();
+}
+
+}  // namespace
 
 bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path& dataDir,
                          const std::filesystem::path& out, int width, int height) {
@@ -41,7 +62,10 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
         LoadingView* view = LoadingView::Instance();
         if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) break;
       }
-      if (device::DesktopDevice* desktop = device::Desktop()) desktop->SetNetworkReachable(false);
+      if (screen == "advert" || screen == "banner")
+        ShowHouseAdvert(*runtime, screen == "advert");
+      else if (device::DesktopDevice* desktop = device::Desktop())
+        desktop->SetNetworkReachable(false);
       runtime->Frame();
     }
     ok = RenderToPng(out, width, height);

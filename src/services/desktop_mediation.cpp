@@ -399,9 +399,10 @@ void DesktopMediation::BuildCard(Showing kind) {
   picture.AddComponent<Image>().color = ad.sky;
   picture.AddComponent<Button>().AddListener([this] { ClickAdvert(); });
   Panel(picture, "Sun", {760, 720}, {150, 150}, ad.sun, 75);
-  Panel(picture, "FarHill", {400, 1120}, {620, 260},
-        {ad.hill.r * 1.2f, ad.hill.g * 1.2f, ad.hill.b * 1.2f, 1}, 130);
-  Panel(picture, "NearHill", {660, 1170}, {680, 200}, ad.hill, 100);
+  const Color farHill{ad.hill.r * 1.2f, ad.hill.g * 1.2f, ad.hill.b * 1.2f, 1};
+  Panel(picture, "FarHill", {360, 1110}, {440, 200}, farHill, 100);
+  Panel(picture, "NearHill", {720, 1130}, {440, 160}, ad.hill, 80);
+  Panel(picture, "Ground", {540, 1190}, {800, 80}, ad.hill, 0);
   Label(root, "Copy", {540, 1310}, {820, 80}, ad.copy, 44, {0.30f, 0.33f, 0.42f, 1});
 
   GameObject& cta = Element(root, "PlayNow", {540, 1480}, {560, 130});
@@ -461,8 +462,8 @@ void DesktopMediation::SetBannerStrip(bool shown) {
     Panel(root, "IconSun", {120, center.y - 20}, {40, 40}, {1.0f, 0.84f, 0.30f, 1}, 20);
     Panel(root, "AdBadge", {210, center.y - 40}, {60, 36}, {1.0f, 0.80f, 0.20f, 1}, 8);
     Label(root, "AdBadgeText", {210, center.y - 40}, {60, 36}, "Ad", 24, {0.12f, 0.14f, 0.22f, 1});
-    auto& text = Label(root, "Text", {560, center.y + 10}, {640, 80},
-                       "Marsh Runner - race the tide!", 40, {0.12f, 0.14f, 0.22f, 1});
+    auto& text = Label(root, "Text", {555, center.y + 12}, {610, 70},
+                       "Marsh Runner - race the tide!", 36, {0.12f, 0.14f, 0.22f, 1});
     text.alignment = TextLabel::Align::Left;
     Panel(root, "Install", {960, center.y}, {170, 80}, {0.18f, 0.68f, 0.36f, 1}, 40);
     Label(root, "InstallText", {960, center.y}, {170, 80}, "GET", 38, {1, 1, 1, 1});
