@@ -2,12 +2,14 @@
 // The whole game with the advert layer started (consent allowed adverts), and what the tests
 // of the advert layer read back: attribution events, the toast, the interstitial controller.
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ads/mediation_manager.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "services/desktop_mediation.h"
 #include "services/desktop_services.h"
 #include "support/game_fixture.h"
@@ -47,6 +49,32 @@ class AdsTest : public GameTest {
     for (GameObject* o : AllObjects())
       if (o->activeInHierarchy() && o->GetComponent<Toast>() && !o->IsDestroyPending()) return true;
     return false;
+  }
+  /// Seconds between consecutive load requests of a format, for the first `count` gaps from
+  /// now on, read by polling `loads` once a frame of `step` seconds (each is known to a frame).
+  std::vector<double> LoadGaps(const std::function<int()>& loads, int count, double step) {
+    std::vector<double> at;
+    int seen = loads();
+    for (int i = 0; i < 20000 && static_cast<int>(at.size()) <= count; ++i) {
+      runtime_->Frame(step);
+      if (loads() == seen) continue;
+      seen = loads();
+      at.push_back(time::RealNow());
+    }
+    std::vector<double> gaps;
+    for (size_t i = 1; i < at.size(); ++i) gaps.push_back(at[i] - at[i - 1]);
+    return gaps;
+  }
+  /// Whether `lines` holds each of `wanted` (as parts of lines), in this order.
+  static bool InOrder(const std::vector<std::string>& lines,
+                      const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& w : wanted) {
+      while (at < lines.size() && lines[at].find(w) == std::string::npos) ++at;
+      if (at == lines.size()) return false;
+      ++at;
+    }
+    return true;
   }
   /// Runs frames of `step` seconds until `seconds` of real time have passed (long waits of
   /// the advert layer without thousands of frames).
