@@ -52,8 +52,11 @@ class AdsTest : public GameTest {
   }
   /// Seconds between consecutive load requests of a format, for the first `count` gaps from
   /// now on, read by polling `loads` once a frame of `step` seconds (each is known to a frame).
-  std::vector<double> LoadGaps(const std::function<int()>& loads, int count, double step) {
+  /// `loadedNow`: a load was asked for just before the call, the first gap starts now.
+  std::vector<double> LoadGaps(const std::function<int()>& loads, int count, double step,
+                               bool loadedNow = false) {
     std::vector<double> at;
+    if (loadedNow) at.push_back(time::RealNow());
     int seen = loads();
     for (int i = 0; i < 20000 && static_cast<int>(at.size()) <= count; ++i) {
       runtime_->Frame(step);
