@@ -2,7 +2,13 @@
 // on, reloaded with the 2, 4 ... 64 s back-off after failures.
 #include <gtest/gtest.h>
 
+#include "actors/flag.h"
+#include "actors/person.h"
+#include "actors/trigger.h"
 #include "ads/ads_fixture.h"
+#include "core/config.h"
+#include "data/user_data.h"
+#include "level/game_controller.h"
 
 namespace qm {
 namespace {
@@ -56,6 +62,26 @@ TEST_F(BannerTest, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSeconds) {
   Frames(2);
   EXPECT_TRUE(Network().bannerLoaded());
   EXPECT_EQ(Ads().banner()->_retryAttempt, 0);
+}
+
+TEST_F(BannerTest, TheStripAtTheBottomLeavesThePlayOfEveryMapInView) {
+  // Cars, flags, the person and the switches of every map stand above the strip's top edge.
+  const float stripTop = 1920 - services::DesktopMediation::kBannerHeight;
+  StartLevel(1);
+  for (int level = 1; level <= Config::MAX_MAP_INDEX; ++level) {
+    UserData::_currentLevel(level);
+    Controller().LoadMap();
+    Frames(1);
+    for (GameObject* o : AllObjects()) {
+      if (o->IsDestroyPending() || !o->activeInHierarchy()) continue;
+      const bool play = o->GetComponent<Flag>() || o->GetComponent<Person>() ||
+                        o->GetComponent<Trigger>() || o->CompareTag("Player") ||
+                        o->CompareTag("GreenCar") || o->CompareTag("BotCar");
+      if (!play) continue;
+      const Vec3 at = o->transform().position();
+      EXPECT_LT(ToScreen({at.x, at.y}).y, stripTop) << "level " << level << ": " << o->name();
+    }
+  }
 }
 
 }  // namespace
