@@ -453,11 +453,11 @@ void DesktopMediation::SetBannerStrip(bool shown) {
     GameObject& root = CreateObject("HouseBanner");
     DontDestroyOnLoad(root);
     root.AddComponent<UICanvas>().sortingOrder = kBannerOrder;
-    const Vec2 center{540, 1920 - 80}, size{1080, 160};
+    const Vec2 center{540, 1920 - kBannerHeight / 2}, size{1080, kBannerHeight};
     GameObject& bar = Element(root, "Strip", center, size);
     bar.AddComponent<Image>().color = {0.98f, 0.97f, 0.93f, 1};
     bar.AddComponent<Button>().AddListener([this] { ClickBanner(); });
-    Panel(root, "Edge", {540, 1920 - 160}, {1080, 4}, {0.75f, 0.74f, 0.70f, 1}, 0);
+    Panel(root, "Edge", {540, 1920 - kBannerHeight}, {1080, 4}, {0.75f, 0.74f, 0.70f, 1}, 0);
     Panel(root, "Icon", {100, center.y}, {110, 110}, {0.36f, 0.62f, 0.95f, 1}, 24);
     Panel(root, "IconSun", {120, center.y - 20}, {40, 40}, {1.0f, 0.84f, 0.30f, 1}, 20);
     Panel(root, "AdBadge", {210, center.y - 40}, {60, 36}, {1.0f, 0.80f, 0.20f, 1}, 8);

@@ -25,6 +25,9 @@ namespace qm::services {
 
 class DesktopMediation : public Mediation {
  public:
+  /// The banner strip's height at the bottom of the 1080 x 1920 canvas, in canvas pixels.
+  static constexpr float kBannerHeight = 160;
+
   DesktopMediation(MediationSettings settings, bool adsEnabled);
   ~DesktopMediation() override;
 
