@@ -1,6 +1,7 @@
 #include "services/desktop_services.h"
 
 #include "platform/log.h"
+#include "services/desktop_mobile_ads.h"
 #include "services/file_remote_config.h"
 #include "services/jsonl_file.h"
 
@@ -63,6 +64,8 @@ ServiceSet MakeDesktopServices(const DesktopServiceOptions& options) {
   set.settings = LoadServiceSettings(options.assetDir, options.dataDir, options.overrides);
   set.analytics = std::make_unique<FileAnalytics>(options.dataDir / kAnalyticsFile);
   set.attribution = std::make_unique<FileAttribution>(options.dataDir / kAttributionFile);
+  set.mobileAds =
+      std::make_unique<DesktopMobileAds>(set.settings.mobileAds, set.settings.adsEnabled);
   if (!options.remoteConfigFile.empty())
     set.remoteConfig = std::make_unique<FileRemoteConfig>(options.remoteConfigFile);
   else if (!set.settings.remoteConfig.empty())

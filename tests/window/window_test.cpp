@@ -18,6 +18,7 @@
 #include "level/ground.h"
 #include "platform/device.h"
 #include "platform/time.h"
+#include "services/desktop_mobile_ads.h"
 #include "startup/loading_view.h"
 #include "support/run_binary.h"
 #include "support/runtime_fixture.h"
@@ -92,10 +93,13 @@ class GameWindowTest : public ::testing::Test {
     window_->Start();
   }
   void TearDown() override { window_.reset(); }
-  // Runs frames until the level allows drawing and the loading view has gone.
+  // Runs frames until the level allows drawing and the loading view has gone. From the second
+  // start on, an app-open advert may come over the loading screen: it is closed at once.
   void RunToLevel() {
     for (int i = 0; i < 600; ++i) {
       window_->RunFrame();
+      if (auto* ads = services::DesktopMobileAdsStandIn(); ads && ads->AppOpenShowing())
+        ads->CloseAppOpen();
       auto* draw = FindFirstActive<DrawUtils>();
       LoadingView* view = LoadingView::Instance();
       if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) return;
