@@ -99,13 +99,13 @@ void MobileAdsOverlay::BuildBanner(GameObject& root, bool expanded) {
       [&ads] { ads.ClickBanner(BannerSlot::CollapsibleBanner); });
   Panel(card, "TopLine", {kWidth / 2, top + 2}, {kWidth, 4}, {0.85f, 0.87f, 0.91f, 1}, 0);
   if (expanded) {
-    Panel(card, "Picture", {kWidth / 2, top + 215}, {1000, 330}, {0.36f, 0.70f, 0.52f, 1}, 24);
-    Panel(card, "Hill", {360, top + 320}, {560, 120}, {0.28f, 0.58f, 0.42f, 1}, 60);
-    Panel(card, "Sun", {840, top + 130}, {120, 120}, {1.0f, 0.90f, 0.50f, 1}, 60);
-    Text(card, "Headline", {kWidth / 2, top + 190}, {900, 90}, "Marble Meadow", 72, kWhite);
-    AdBadge(card, {90, top + 80});
-    Text(card, "Title", {420, top + 440}, {700, 60}, "Roll, bounce and bloom. Free to play.", 38,
-         kInk, TextLabel::Align::Left);
+    Panel(card, "Picture", {kWidth / 2, top + 180}, {1000, 290}, {0.36f, 0.70f, 0.52f, 1}, 24);
+    Panel(card, "Hill", {380, top + 270}, {560, 110}, {0.28f, 0.58f, 0.42f, 1}, 55);
+    Panel(card, "Sun", {930, top + 95}, {100, 100}, {1.0f, 0.90f, 0.50f, 1}, 50);
+    Text(card, "Headline", {kWidth / 2, top + 170}, {900, 90}, "Marble Meadow", 72, kWhite);
+    AdBadge(card, {90, top + 70});
+    Text(card, "Title", {380, top + 370}, {640, 60}, "Roll, bounce and bloom.", 40, kInk,
+         TextLabel::Align::Left);
   } else {
     Panel(card, "Icon", {95, top + height / 2}, {110, 110}, {0.36f, 0.70f, 0.52f, 1}, 24);
     Panel(card, "IconSun", {120, top + height / 2 - 20}, {40, 40}, {1.0f, 0.90f, 0.50f, 1}, 20);
@@ -113,7 +113,7 @@ void MobileAdsOverlay::BuildBanner(GameObject& root, bool expanded) {
          TextLabel::Align::Left);
     Text(card, "Subtitle", {470, top + 102}, {600, 44}, "Roll, bounce and bloom.", 32, kMuted,
          TextLabel::Align::Left);
-    AdBadge(card, {200, top + 28});
+    AdBadge(card, {62, top + 34});
   }
   Button& install =
       ButtonOn(card, "Install", {920, top + height - 70}, {220, 90}, kAction, "Install", 38);
@@ -135,7 +135,7 @@ void MobileAdsOverlay::BuildAppOpen(GameObject& root) {
   back.AddComponent<Button>().sinksWhenPressed = false;
   Panel(root, "Card", {540, 980}, {920, 1300}, kWhite, 44);
   Panel(root, "Picture", {540, 760}, {840, 720}, {0.95f, 0.52f, 0.30f, 1}, 32);
-  Panel(root, "Dune", {420, 1010}, {700, 220}, {0.86f, 0.40f, 0.24f, 1}, 110);
+  Panel(root, "Dune", {470, 1010}, {640, 200}, {0.86f, 0.40f, 0.24f, 1}, 100);
   Panel(root, "Moon", {760, 560}, {170, 170}, {1.0f, 0.94f, 0.74f, 1}, 85);
   Text(root, "Headline", {540, 700}, {800, 120}, "Lantern Drift", 96, kWhite);
   AdBadge(root, {160, 440});
