@@ -778,8 +778,6 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
 COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
 COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
@@ -864,6 +862,8 @@ def _register_courses():
     for number, layout in COURSES.items():
         MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
+
+import maps_middle  # noqa: E402,F401  maps 41 to 79
 
 if __name__ == "__main__":
     _register_courses()
