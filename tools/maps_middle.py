@@ -75,6 +75,23 @@ def hold_fire():
     return m
 
 
+@map_("51")
+def shoot_in_time():
+    m = Map("51", "Shoot In Time", "the cannon fires straight down when the line lands on its switch, and the bot car that would push the red car back is under the barrel for a moment only: drop the line from high up so the shot comes just then", "M5 M7")
+    m.start(-6.2, 0)
+    m.road([(3.20, 0), (4.52, -0.5), (4.52, -1.5), (5.07, -1.5), (5.07, -0.5)])
+    m.bot_car(6.4, -0.5, facing_left=True)
+    m.block(4.07, 2.9, 5.52, 3.3, name="Beam")
+    m.cannon("cannon", 4.80, 2.4, 180)
+    shelf_switch(m, -4.2, 2.6, 1.4, "cannon")
+    m.block_draw("nodrawLeft", -7.5, -1.0, -5.0, 8.5)
+    m.block_draw("nodrawRight", -3.4, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawBelow", -5.0, -1.0, -3.4, 2.2)
+    m.flag(6.00, -0.5)
+    m.solution(line((-4.7, 7), (-3.7, 7)))
+    return m
+
+
 @map_("52")
 def bridge_fires_the_well():
     m = Map("52", "Bridge Fires The Well", "the bridge over the gap must run on onto the road switch: it fires the cannon down the well, and the bullet presses the switch that raises the elevator ahead", "M1 M5")
@@ -126,3 +143,16 @@ def bridge_for_the_bullet():
     m.solution(line((0.6, 3.95), (3.0, 3.95)))
     return m
 
+
+
+
+@map_("56")
+def arch_for_two():
+    m = Map("56", "The Arch", "a cannon on the road behind the car and one on the ledge above the flag fire as the cars start: one long arch over the car, a leg before each cannon, shields from both", "M4")
+    m.start(-4.4, 0)
+    m.road([(5.0, 0), (5.0, 1.6), (7.5, 1.6)])
+    m.cannon("cannonLeft", -6.6, 0.5, -90, auto=True)
+    m.cannon("cannonRight", 6.6, 2.1, 90, auto=True)
+    m.flag(2.4, 0)
+    m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.8, 2.6), (5.8, 1.8)))
+    return m
