@@ -156,3 +156,28 @@ def arch_for_two():
     m.flag(2.4, 0)
     m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.8, 2.6), (5.8, 1.8)))
     return m
+
+
+def crate(m, x, y, w, h, mass=3.0):
+    """A loose wooden crate standing on the ground at (x, y), the middle of its base."""
+    m.add({"name": m._name("Crate"), "position": [x, y + h / 2],
+           "components": [{"type": "Rigidbody", "bodyType": "Dynamic", "mass": mass},
+                          {"type": "BoxCollider", "size": [w, h], "friction": 0.5},
+                          {"type": "ShapeRenderer", "box": [w, h], "fillColor": "#b5835a", "outlineWidth": 0.06,
+                           "outlineColor": "#1d1b2a", "cornerRadius": 0.05, "sortingOrder": 2}]})
+
+
+@map_("57")
+def knock_it_over():
+    m = Map("57", "Knock It Over", "no stroke can bridge the pit, but the tall plank standing on its far side is long enough: drop the line on the switch, the cannon knocks the plank over and it falls across the pit", "M5")
+    m.start(-6.2, 0)
+    # A low lip at the pit's far edge keeps the plank's foot from sliding in.
+    m.road([(-2.0, 0), (-2.0, -5), (-0.3, -5), (-0.3, 0.1), (-0.1, 0.1), (-0.1, 0), (0.35, 0), (0.35, -1.0), (0.9, -1.0), (0.9, 0)])
+    m.spikes(-1.15, -4.65, 1.7, 0.7)
+    crate(m, 0.0, 0, 0.2, 3.0, mass=2.0)
+    m.cannon("cannon", 2.6, 2.0, 90)
+    shelf_switch(m, -4.4, 3.6, 1.4, "cannon")
+    m.block_draw("nodraw", -3.6, -1.0, 7.5, 8.5)
+    m.flag(3.6, 0)
+    m.solution(line((-4.9, 4.1), (-3.9, 4.1)))
+    return m
