@@ -778,17 +778,8 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
-COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
-COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
-COURSES["52"] = dict(parts=[('step', 1.39), ('gap', 2.3)])
-COURSES["53"] = dict(parts=[('drop', 2.6), ('gap', 1.6)], start_h=2.8, spacing=0.6)
-COURSES["54"] = dict(parts=[('gap_down', 2.1, 1.1), ('step', 1.32)], start_h=1.6)
 COURSES["55"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
-COURSES["56"] = dict(parts=[('gap_up', 1.5, 0.7), ('step', 1.41)])
-COURSES["57"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.7, 0.6)])
 COURSES["58"] = dict(parts=[('drop', 2.5), ('gap', 1.8)], start_h=2.8)
 COURSES["59"] = dict(parts=[('drop', 2.4), ('gap_up', 1.9, 1.2)], start_h=2.8, spacing=0.6)
 COURSES["60"] = dict(parts=[('gap', 1.5), ('gap', 1.4)], two_flags=True, spacing=0.6)
@@ -864,6 +855,8 @@ def _register_courses():
     for number, layout in COURSES.items():
         MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
+
+import maps_middle  # noqa: E402,F401  maps 41 to 79
 
 if __name__ == "__main__":
     _register_courses()
