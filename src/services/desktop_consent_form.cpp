@@ -59,32 +59,34 @@ GameObject& BuildConsentForm(std::function<void(bool)> answer) {
   Button& blocker = root.AddComponent<Button>();
   blocker.sinksWhenPressed = false;
 
-  Panel(root, "Shadow", {540, 978}, {940, 1000}, {0, 0, 0, 0.35f}, 48);
-  Image& card = Panel(root, "Card", {540, 960}, {940, 1000}, {0.98f, 0.97f, 0.94f, 1}, 48);
+  Panel(root, "Shadow", {540, 998}, {940, 1040}, {0, 0, 0, 0.35f}, 48);
+  Image& card = Panel(root, "Card", {540, 980}, {940, 1040}, {0.98f, 0.97f, 0.94f, 1}, 48);
   GameObject& c = card.gameObject();
   Panel(c, "Badge", {540, 570}, {150, 150}, {0.20f, 0.55f, 0.85f, 1}, 75);
   Text(c, "BadgeMark", {540, 570}, 150, "i", 96, {1, 1, 1, 1});
-  Text(c, "Title", {540, 710}, 860, "Adverts and your data", 66, kInk);
+  Text(c, "Title", {540, 700}, 860, "Adverts and your data", 66, kInk);
   const char* lines[] = {
-      "Quillmarsh is free to play because it shows",
-      "adverts. With your consent, our advert partners",
-      "may use data from this device to choose them.",
-      "Without it, you play just the same, with",
-      "no adverts. Your answer is kept on this device.",
+      "Quillmarsh is free to play because",
+      "it shows adverts. With your consent,",
+      "our advert partners may use data from",
+      "this device to choose the adverts.",
+      "Without it, you play just the same,",
+      "with no adverts. Your answer is kept",
+      "on this device.",
   };
-  float y = 800;
+  float y = 790;
   for (const char* line : lines) {
-    Text(c, "Text", {540, y}, 860, line, 38, kMuted);
-    y += 56;
+    Text(c, "Text", {540, y}, 860, line, 36, kMuted);
+    y += 50;
   }
   auto answerWith = [answer](bool consented) {
     return [answer, consented] {
       if (answer) answer(consented);
     };
   };
-  FormButton(c, kConsentButtonName, {540, 1180}, "Consent", {0.16f, 0.62f, 0.36f, 1}, {1, 1, 1, 1})
+  FormButton(c, kConsentButtonName, {540, 1210}, "Consent", {0.16f, 0.62f, 0.36f, 1}, {1, 1, 1, 1})
       .AddListener(answerWith(true));
-  FormButton(c, kRefuseButtonName, {540, 1340}, "Do not consent", {0.86f, 0.87f, 0.90f, 1}, kInk)
+  FormButton(c, kRefuseButtonName, {540, 1370}, "Do not consent", {0.86f, 0.87f, 0.90f, 1}, kInk)
       .AddListener(answerWith(false));
   return root;
 }

@@ -185,9 +185,9 @@ TEST_F(ConsentTest, ClicksBesideTheButtonsNeitherAnswerNorReachTheGame) {
   EXPECT_NE(consent.form(), nullptr);
   EXPECT_EQ(LineCount(), 0);
   // The consent button answers a real press and release over it.
-  input::InjectPointerDown({540, 1180});
+  input::InjectPointerDown({540, 1210});
   Frames(1);
-  input::InjectPointerUp({540, 1180});
+  input::InjectPointerUp({540, 1210});
   Frames(2);
   EXPECT_EQ(consent.form(), nullptr);
   EXPECT_EQ(steps, kPauseResumeMediation);
