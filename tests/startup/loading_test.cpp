@@ -138,6 +138,13 @@ TEST_F(LoadingTest, ClosingAnimationDrivesTheCarAcrossThenAsksForTheBannerOnce) 
   ASSERT_TRUE(InGameScene() || RunUntilGameScene(5) > 0);
   const double doneFrom = time::Now() - 1 / 60.0;
   const size_t bannersBefore = Ads().bannerRequests.size();
+  test::LogCapture log;
+  auto collapsibleRequests = [&log] {
+    int n = 0;
+    for (const std::string& line : log.lines())
+      n += line.find("==> admob banner:") != std::string::npos;
+    return n;
+  };
   std::vector<float> xs;
   float tireAngle = 0;
   double hiddenAt = -1;
@@ -158,9 +165,10 @@ TEST_F(LoadingTest, ClosingAnimationDrivesTheCarAcrossThenAsksForTheBannerOnce) 
   EXPECT_LT(tireAngle, -360);  // several incremental half turns
   ASSERT_EQ(Ads().bannerRequests.size(), bannersBefore + 1);
   EXPECT_TRUE(Ads().bannerRequests.back());
-  EXPECT_EQ(AdMobBanner::Instance()->reloads, 1);
+  EXPECT_EQ(collapsibleRequests(), 1);
   Frames(60);
   EXPECT_EQ(Ads().bannerRequests.size(), bannersBefore + 1);
+  EXPECT_EQ(collapsibleRequests(), 1);
 }
 
 // The level under the closing animation already allows drawing (0.4 s after its map is
