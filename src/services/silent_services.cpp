@@ -82,7 +82,8 @@ class SilentMobileAdsImpl : public MobileAds {
 // Nobody needs to be asked: adverts may be requested at once.
 class SilentConsentImpl : public Consent {
  public:
-  void RequestUpdate(std::function<void(const std::string&)> done) override {
+  void RequestUpdate(const ConsentRequestParameters&,
+                     std::function<void(const std::string&)> done) override {
     if (done) done({});
   }
   ConsentStatus Status() const override { return ConsentStatus::NotRequired; }
