@@ -6,7 +6,7 @@
 #include "ads/mediation_manager.h"
 #include "ads/sdk_objects.h"
 #include "ads/tw_utils.h"
-#include "platform/consent.h"
+#include "ads/ump_manager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -49,24 +49,14 @@ class StartupAdvertGate : public Component {
     answered_ = true;
     log::Info(std::string("Check QC Receive firebase result ") +
               TidewellSDK::TW_Utils::BoolText(result));
+    CheckQCState();
+  }
+  // Consent first; its go-ahead starts mediation. The game stands still while it may ask.
+  static void CheckQCState() {
     log::Info("===> start ump");
-    services::ConsentService().RequestUpdate([](const std::string& error) {
-      if (!error.empty()) {
-        log::Info("ump error:" + error);
-        InitMediation();
-        return;
-      }
-      time::SetTimeScale(0);
-      services::ConsentService().ShowFormIfRequired([](const std::string& formError) {
-        time::SetTimeScale(1);
-        if (!formError.empty()) {
-          log::Info("ump error:" + formError);
-          InitMediation();
-          return;
-        }
-        if (services::ConsentService().CanRequestAds()) InitMediation();
-      });
-    });
+    if (TidewellSDK::UMPManager* ump = TidewellSDK::UMPManager::Instance())
+      ump->InitUMP(
+          InitMediation, [] { time::SetTimeScale(0); }, [] { time::SetTimeScale(1); });
   }
   bool answered_ = false;
 };
@@ -85,6 +75,7 @@ void AddStartupAdverts() {
   KeepManager<MediationManager>();
   KeepManager<AdMobBanner>();
   KeepManager<AppOpenAdManager>();
+  TidewellSDK::UMPManager::Instance();
   CreateObject("StartupAdvertGate").AddComponent<StartupAdvertGate>();
 }
 
