@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/edge_ramp.h"
 #include "platform/log.h"
 
 namespace qm::render {
@@ -71,24 +72,29 @@ class Cutter {
         width_(static_cast<float>(width)),
         height_(static_cast<float>(height)) {}
 
-  void Triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c) {
+  // Bands thin enough that the colour changes by less than a step down each one.
+  static float BandFor(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c) {
+    if (SameColor(a.color, b.color) && SameColor(b.color, c.color)) return kBand;
+    const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const float det = ux * vy - vx * uy;
+    if (det == 0) return kBand;
+    const Corner ca = CornerOf(a), cb = CornerOf(b), cc = CornerOf(c);
+    float slope = 0;
+    for (int i = 0; i < 4; ++i)
+      slope =
+          std::max(slope, std::fabs((ux * (cc.c[i] - ca.c[i]) - vx * (cb.c[i] - ca.c[i])) / det));
+    float band = kBand;
+    while (band > kMinBand && band * slope > kColorStep) band *= 0.5f;
+    return band;
+  }
+
+  void Triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c, float band) {
     const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
     const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
     if (maxX < 0 || maxY < 0 || minX > width_ || minY > height_) return;  // off the target
     const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
     const float det = ux * vy - vx * uy;
     if (det == 0) return;  // no area
-    const bool uniform = SameColor(a.color, b.color) && SameColor(b.color, c.color);
-    float band = kBand;
-    if (!uniform) {
-      // Bands thin enough that the colour changes by less than a step down each one.
-      const Corner ca = CornerOf(a), cb = CornerOf(b), cc = CornerOf(c);
-      float slope = 0;
-      for (int i = 0; i < 4; ++i)
-        slope =
-            std::max(slope, std::fabs((ux * (cc.c[i] - ca.c[i]) - vx * (cb.c[i] - ca.c[i])) / det));
-      while (band > kMinBand && band * slope > kColorStep) band *= 0.5f;
-    }
     // A triangle inside one band goes as it is. Every other one is cut on the same grid of
     // bands, so a shared edge is cut at the same points on both sides and no crack opens.
     if (std::floor(minY / band) * band + band >= maxY) {
@@ -229,13 +235,41 @@ Canvas::Canvas(SDL_Renderer* renderer, int width, int height, TextCache* text)
 }
 
 void Canvas::Begin(bool opaque) {
-  // Opaque and translucent triangles go in separate batches: the software rasteriser fills
-  // opaque ones without blending, which is several times faster, and the order is kept.
+  // Opaque and translucent triangles go in separate batches for the software rasteriser: it
+  // fills opaque ones without blending, which is several times faster, and the order is
+  // kept. A GPU blends at no cost, so there everything goes in one blended batch.
+  if (!cutBands_ && renderer_) opaque = false;
   if (opaque != batchOpaque_ && !indices_.empty()) Flush();
   batchOpaque_ = opaque;
 }
 
+void Canvas::SetSmoothEdges(bool on, float pixel) {
+  smooth_ = on && renderer_;
+  pixel_ = pixel > 0 ? pixel : 1;
+}
+
+struct Canvas::Scratch {
+  EdgeRampScratch ramp;
+  std::vector<CanvasVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
 Canvas::~Canvas() { Flush(); }
+
+void Canvas::Feather(uint32_t base, size_t firstIndex) {
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  Scratch& s = *scratch_;
+  s.vertices.clear();
+  s.indices.clear();
+  AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_, s.ramp, s.vertices, s.indices, 0);
+  if (s.indices.empty()) return;
+  Begin(false);  // the ramp blends; the mesh under it may be flushed first
+  const auto rampBase = static_cast<uint32_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), s.vertices.begin(), s.vertices.end());
+  const size_t from = indices_.size();
+  for (uint32_t i : s.indices) indices_.push_back(rampBase + i);
+  runs_.push_back({from, true});
+}
 
 void Canvas::Mix(const void* data, size_t bytes) {
   // An FNV-style hash, a word at a time: cheap next to drawing the bytes, and any changed byte
@@ -261,6 +295,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   const Affine m = view_ * toView;
   const SDL_Color c = ToSdl(color);
   Begin(c.a == 255);
+  runs_.push_back({indices_.size(), false});
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.reserve(vertices_.size() + points.size());
   for (Vec2 p : points) {
@@ -270,6 +305,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), c.a != 255);
+  if (smooth_) Feather(base, indices_.size() - indices.size());
 }
 
 void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
@@ -280,6 +316,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   for (size_t i = 0; i < points.size(); ++i)
     opaque = opaque && ToSdl(i < colors.size() ? colors[i] : Color{}).a == 255;
   Begin(opaque);  // may flush: the base index is taken after it
+  runs_.push_back({indices_.size(), false});
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.reserve(vertices_.size() + points.size());
   for (size_t i = 0; i < points.size(); ++i) {
@@ -289,6 +326,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), !opaque);
+  if (smooth_) Feather(base, indices_.size() - indices.size());
 }
 
 void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
@@ -339,6 +377,7 @@ void Canvas::SendPieces(size_t from, size_t to) {
 void Canvas::Flush() {
   if (indices_.empty()) {
     vertices_.clear();
+    runs_.clear();
     return;
   }
   trianglesDrawn_ += indices_.size() / 3;
@@ -356,9 +395,17 @@ void Canvas::Flush() {
     outIndices_.clear();
     fills_.clear();
     Cutter cutter{outVertices_, outIndices_, fills_, batchOpaque_, width_, height_};
-    for (size_t i = 0; i + 2 < indices_.size(); i += 3)
-      cutter.Triangle(vertices_[indices_[i]], vertices_[indices_[i + 1]],
-                      vertices_[indices_[i + 2]]);
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      const size_t from = runs_[r].from;
+      const size_t to = r + 1 < runs_.size() ? runs_[r + 1].from : indices_.size();
+      auto corner = [&](size_t i) -> const CanvasVertex& { return vertices_[indices_[i]]; };
+      float band = kBand;
+      if (!runs_[r].ramp)
+        for (size_t i = from; i + 2 < to; i += 3)
+          band = std::min(band, Cutter::BandFor(corner(i), corner(i + 1), corner(i + 2)));
+      for (size_t i = from; i + 2 < to; i += 3)
+        cutter.Triangle(corner(i), corner(i + 1), corner(i + 2), band);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     size_t from = 0;
     for (const CanvasFill& f : fills_) {
@@ -374,6 +421,7 @@ void Canvas::Flush() {
   }
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
 }
 
 }  // namespace qm::render
