@@ -88,6 +88,68 @@ class Cutter {
     return band;
   }
 
+  // A translucent mesh of one colour as rows of pixel spans, each pixel blended once: SDL
+  // fills rectangles with blending in place, while it blends a triangle through a scratch
+  // copy of the triangle's whole box (a full-screen backdrop cost several milliseconds).
+  // Pixels are the ones whose centres the triangles cover, as the rasteriser takes them.
+  void Spans(const std::vector<CanvasVertex>& v, const std::vector<uint32_t>& idx, size_t from,
+             size_t to) {
+    const SDL_Color color = v[idx[from]].color;
+    rows_.clear();
+    for (size_t t = from; t + 2 < to; t += 3) {
+      const CanvasVertex* p[3] = {&v[idx[t]], &v[idx[t + 1]], &v[idx[t + 2]]};
+      const float minY = std::min({p[0]->y, p[1]->y, p[2]->y});
+      const float maxY = std::max({p[0]->y, p[1]->y, p[2]->y});
+      const int first = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+      const int last =
+          std::min(static_cast<int>(height_), static_cast<int>(std::ceil(maxY - 0.5f)));
+      for (int row = first; row < last; ++row) {
+        const float y = static_cast<float>(row) + 0.5f;
+        float xl = INFINITY, xr = -INFINITY;
+        for (int e = 0; e < 3; ++e) {
+          const CanvasVertex& a = *p[e];
+          const CanvasVertex& b = *p[(e + 1) % 3];
+          if ((a.y <= y) == (b.y <= y)) continue;  // the row does not cross this edge
+          const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+          xl = std::min(xl, x), xr = std::max(xr, x);
+        }
+        if (xl < xr) rows_.push_back({row, xl, xr});
+      }
+    }
+    std::sort(rows_.begin(), rows_.end(),
+              [](const Row& a, const Row& b) { return a.y != b.y ? a.y < b.y : a.xl < b.xl; });
+    const size_t firstFill = fills_.size();
+    auto emit = [&](int y, float xl, float xr) {
+      const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+      const int x1 = std::min(static_cast<int>(width_), static_cast<int>(std::ceil(xr - 0.5f)));
+      if (x1 <= x0) return;
+      // A row that repeats the one above grows its rectangle instead.
+      if (fills_.size() > firstFill) {
+        CanvasFill& last = fills_.back();
+        if (last.x0 == x0 && last.x1 == x1 && last.y1 == y) {
+          last.y1 = y + 1;
+          return;
+        }
+      }
+      fills_.push_back({x0, y, x1, y + 1, color, indices_.size()});
+    };
+    for (size_t i = 0; i < rows_.size();) {
+      // Triangles of one row that touch or overlap make one span.
+      float xl = rows_[i].xl, xr = rows_[i].xr;
+      size_t j = i + 1;
+      for (; j < rows_.size() && rows_[j].y == rows_[i].y; ++j) {
+        if (rows_[j].xl <= xr + 1e-3f) {
+          xr = std::max(xr, rows_[j].xr);
+        } else {
+          emit(rows_[i].y, xl, xr);
+          xl = rows_[j].xl, xr = rows_[j].xr;
+        }
+      }
+      emit(rows_[i].y, xl, xr);
+      i = j;
+    }
+  }
+
   void Triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c, float band) {
     const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
     const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
@@ -216,6 +278,11 @@ class Cutter {
   std::vector<CanvasVertex>& vertices_;
   std::vector<int>& indices_;
   std::vector<CanvasFill>& fills_;
+  struct Row {
+    int y;
+    float xl, xr;
+  };
+  std::vector<Row> rows_;
   bool opaque_;
   float width_, height_;
   Corner tri_[3];
@@ -399,6 +466,15 @@ void Canvas::Flush() {
       const size_t from = runs_[r].from;
       const size_t to = r + 1 < runs_.size() ? runs_[r + 1].from : indices_.size();
       auto corner = [&](size_t i) -> const CanvasVertex& { return vertices_[indices_[i]]; };
+      if (!batchOpaque_ && !runs_[r].ramp && to > from) {
+        bool uniform = true;
+        const SDL_Color c0 = corner(from).color;
+        for (size_t i = from + 1; uniform && i < to; ++i) uniform = SameColor(corner(i).color, c0);
+        if (uniform) {
+          cutter.Spans(vertices_, indices_, from, to);
+          continue;
+        }
+      }
       float band = kBand;
       if (!runs_[r].ramp)
         for (size_t i = from; i + 2 < to; i += 3)
@@ -408,13 +484,22 @@ void Canvas::Flush() {
     }
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     size_t from = 0;
-    for (const CanvasFill& f : fills_) {
+    for (size_t k = 0; k < fills_.size();) {
+      const CanvasFill& f = fills_[k];
       SendPieces(from, f.before);
       from = f.before;
+      // Rectangles of one colour with no triangle between them go in one call.
+      rects_.clear();
+      size_t j = k;
+      for (;
+           j < fills_.size() && fills_[j].before == f.before && SameColor(fills_[j].color, f.color);
+           ++j)
+        rects_.push_back(
+            {fills_[j].x0, fills_[j].y0, fills_[j].x1 - fills_[j].x0, fills_[j].y1 - fills_[j].y0});
       SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
-      const SDL_Rect rect{f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0};
-      if (SDL_RenderFillRect(renderer_, &rect) != 0)
-        log::Warning(std::string("render: filling a rectangle failed: ") + SDL_GetError());
+      if (SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size())) != 0)
+        log::Warning(std::string("render: filling rectangles failed: ") + SDL_GetError());
+      k = j;
     }
     SendPieces(from, outIndices_.size());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -149,6 +149,7 @@ class Canvas {
   std::vector<Vertex> outVertices_;
   std::vector<int> outIndices_;
   std::vector<CanvasFill> fills_;
+  std::vector<SDL_Rect> rects_;
   size_t trianglesDrawn_ = 0;
 };
 
