@@ -39,6 +39,9 @@ class RenderStage final : public FrameStage {
   const LayerCache& layers() const { return layers_; }
   /// Switches keeping still layers on or off (on by default); off draws every triangle.
   void SetLayersKept(bool on);
+  /// The text textures the frames draw with (a probe of the frame uses the same ones).
+  TextCache& text() { return text_; }
+  const std::vector<Overlay>& overlays() const { return overlays_; }
 
  private:
   SDL_Renderer* renderer_;
