@@ -110,7 +110,12 @@ class Canvas {
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
   /// Summaries are kept only on a canvas that is asked to (a probe that draws nothing).
-  void RecordContent(bool on) { recording_ = on; }
+  /// With a `snap` above 0 points are hashed rounded to that many target pixels, so moves
+  /// smaller than it leave the hash as it was.
+  void RecordContent(bool on, float snap = 0) {
+    recording_ = on;
+    snap_ = snap;
+  }
   void ResetContent() { content_ = {}; }
   const Content& content() const { return content_; }
 
@@ -138,6 +143,7 @@ class Canvas {
   struct Scratch;
   std::unique_ptr<Scratch> scratch_;
   bool recording_ = false;
+  float snap_ = 0;
   TextCache* text_;
   LayerCache* layers_ = nullptr;
   Content content_;

@@ -42,6 +42,9 @@ class RenderStage final : public FrameStage {
   /// Whether outlines are smoothed (on with an accelerated renderer; see Canvas).
   bool smoothEdges() const { return smoothEdges_; }
   void SetSmoothEdges(bool on) { smoothEdges_ = on; }
+  /// The text textures the frames draw with (a probe of the frame uses the same ones).
+  TextCache& text() { return text_; }
+  const std::vector<Overlay>& overlays() const { return overlays_; }
 
  private:
   SDL_Renderer* renderer_;
