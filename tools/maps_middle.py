@@ -181,3 +181,27 @@ def knock_it_over():
     m.flag(3.6, 0)
     m.solution(line((-4.9, 4.1), (-3.9, 4.1)))
     return m
+
+
+@map_("58")
+def bridge_then_topple():
+    m = Map("58", "Bridge, Then Topple", "bridge the first gap and the car drives on over the switch that fires the cannon: its shot knocks the plank across the second pit just before the car gets there", "M1 M5")
+    m.start(-6.4, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-4.2, -5), (-4.2, 0)] + plank_pit(m, 2.8))
+    m.spikes(-4.7, -4.65, 1.0, 0.7)
+    m.switch(-3.0, 0, "cannon")
+    m.block_draw("nodraw", -3.65, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.75, 0.35), (-3.75, 0.35)))
+    return m
+
+
+def plank_pit(m, x, y=0.0):
+    """A spiked pit whose right edge is at x, a tall plank standing on its far side behind a
+    low lip, the cannon that knocks it across (id "cannon", not self-firing) and a notch
+    beyond the plank that catches the spent bullet. Returns the road's profile points."""
+    m.spikes(x - 0.85, y - 4.65, 1.7, 0.7)
+    crate(m, x + 0.3, y, 0.2, 3.0, mass=2.0)
+    m.cannon("cannon", x + 2.9, y + 2.0, 90)
+    return [(x - 1.7, y), (x - 1.7, y - 5), (x, y - 5), (x, y + 0.1), (x + 0.2, y + 0.1), (x + 0.2, y),
+            (x + 0.65, y), (x + 0.65, y - 1.0), (x + 1.2, y - 1.0), (x + 1.2, y)]
