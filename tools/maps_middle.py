@@ -196,12 +196,25 @@ def bridge_then_topple():
     return m
 
 
+
+@map_("59")
+def shield_on_the_switch():
+    m = Map("59", "Shield On The Switch", "a cannon behind the car fires along the road as the cars start, and the switch of the cannon that knocks the plank across the pit lies between them: a tent standing on the switch shields the car and fires the shot", "M4 M5")
+    m.start(-4.3, 0)
+    m.road(plank_pit(m, 2.4))
+    m.cannon("cannonBehind", -6.6, 0.5, -90, auto=True)
+    m.switch(-5.55, 0, "cannon")
+    m.block_draw("nodraw", -3.2, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-6.0, 0.1), (-5.55, 1.5), (-5.1, 0.1)))
+    return m
+
 def plank_pit(m, x, y=0.0):
     """A spiked pit whose right edge is at x, a tall plank standing on its far side behind a
     low lip, the cannon that knocks it across (id "cannon", not self-firing) and a notch
     beyond the plank that catches the spent bullet. Returns the road's profile points."""
     m.spikes(x - 0.85, y - 4.65, 1.7, 0.7)
-    crate(m, x + 0.3, y, 0.2, 3.0, mass=2.0)
+    crate(m, x + 0.3, y, 0.15, 3.0, mass=2.0)
     m.cannon("cannon", x + 2.9, y + 2.0, 90)
     return [(x - 1.7, y), (x - 1.7, y - 5), (x, y - 5), (x, y + 0.1), (x + 0.2, y + 0.1), (x + 0.2, y),
             (x + 0.65, y), (x + 0.65, y - 1.0), (x + 1.2, y - 1.0), (x + 1.2, y)]
