@@ -218,3 +218,35 @@ def plank_pit(m, x, y=0.0):
     m.cannon("cannon", x + 2.9, y + 2.0, 90)
     return [(x - 1.7, y), (x - 1.7, y - 5), (x, y - 5), (x, y + 0.1), (x + 0.2, y + 0.1), (x + 0.2, y),
             (x + 0.65, y), (x + 0.65, y - 1.0), (x + 1.2, y - 1.0), (x + 1.2, y)]
+
+
+# ---- two cars, several flags, bot cars: the order of events ------------------------------
+
+
+@map_("60")
+def bridge_holds_for_green():
+    m = Map("60", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-4.0, -5), (-4.0, 0)] + lift_pit(m, "lift", 4.2, one_way=False))
+    m.spikes(-4.6, -4.65, 1.2, 0.7)
+    m.switch(-1.6, 0, "lift")
+    m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
+    m.flag(-3.3, 0)
+    m.flag(2.5, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-5.75, 0.35), (-1.1, 0.35)))
+    return m
+
+
+@map_("61")
+def arch_for_two_cars():
+    m = Map("61", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
+    m.start(-4.4, 0)
+    m.road([])
+    m.cannon("cannonRed", -6.7, 0.5, -90, auto=True)
+    m.cannon("cannonGreen", 6.7, 0.5, 90, auto=True)
+    m.flag(-2.6, 0)
+    m.flag(2.6, 0, green=True)
+    m.green_car(4.4, 0)
+    m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.6, 2.6), (5.6, 0.2)))
+    return m
