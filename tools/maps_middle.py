@@ -250,3 +250,18 @@ def arch_for_two_cars():
     m.green_car(4.4, 0)
     m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.6, 2.6), (5.6, 0.2)))
     return m
+
+
+@map_("62")
+def the_bot_holds_it():
+    m = Map("62", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.2, one_way=False) + [(1.5, 0), (1.5, -0.45), (2.9, -0.45), (2.9, 0),
+                                                         (3.6, 0), (3.6, -5), (5.3, -5), (5.3, 1.1)])
+    m.switch(2.2, -0.45, "lift")
+    m.spikes(4.45, -4.65, 1.7, 0.7)
+    m.bot_car(6.4, 1.1, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 3.1, 8.5)
+    m.flag(0.5, 0)
+    m.solution(line((3.2, 0.3), (5.45, 1.4), (6.0, 1.42)))
+    return m
