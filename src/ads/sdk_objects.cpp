@@ -1,6 +1,5 @@
 #include "ads/sdk_objects.h"
 
-#include "ads/check_qc.h"
 #include "ads/firebase_manager.h"
 #include "ads/mediation_manager.h"
 #include "ads/sdk_manager.h"
@@ -11,10 +10,8 @@ void AddSdkManagers() {
   if (FirebaseManager* firebase = FirebaseManager::Instance())
     DontDestroyOnLoad(firebase->gameObject());
   SDKManager::Instance();
+  // The facade watches the focus from the start (the resume interstitial).
   MediationManager::Instance();
-  // The remote advert gate listens for the first remote-config answer, so it must be there
-  // before the analytics manager starts its fetch.
-  if (!CheckQC::Instance()) CreateObject("CheckQC").AddComponent<CheckQC>();
 }
 
 }  // namespace qm::TidewellSDK

@@ -11,6 +11,8 @@
 #include "platform/render.h"
 #include "platform/store.h"
 #include "services/desktop_mediation.h"
+#include "services/desktop_consent.h"
+#include "services/service_set.h"
 #include "startup/loading_scene.h"
 #include "startup/loading_view.h"
 
@@ -30,6 +32,22 @@ void ShowHouseAdvert(Runtime& runtime, bool fullScreen) {
   ads->ShowBanner(true);
   if (fullScreen) ads->ShowInterstitials(true, -1, nullptr);
   runtime.Frame();
+}
+
+// The consent form as a first start in the European Economic Area shows it; the answer is
+// never kept, so the shot changes nothing in the data folder.
+void ShowConsentForm(Runtime& runtime) {
+  services::DesktopConsent::Options options;
+  options.outcome = services::ConsentOutcome::Required;
+  auto consent = std::make_unique<services::DesktopConsent>(options);
+  services::DesktopConsent& form = *consent;
+  auto* set = runtime.Service<services::ServiceSet>();
+  if (!set) return;
+  set->consent = std::move(consent);
+  bool updated = false;
+  form.RequestUpdate({}, [&](const std::string&) { updated = true; });
+  for (int i = 0; i < 60 && !updated; ++i) runtime.Frame();
+  form.ShowFormIfRequired({});
 }
 
 }  // namespace
@@ -64,6 +82,8 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       }
       if (screen == "advert" || screen == "banner")
         ShowHouseAdvert(*runtime, screen == "advert");
+      else if (screen == "consent")
+        ShowConsentForm(*runtime);
       else if (device::DesktopDevice* desktop = device::Desktop())
         desktop->SetNetworkReachable(false);
       runtime->Frame();

@@ -106,7 +106,9 @@ void ReadFile(const std::filesystem::path& file, ServiceSettings& settings) {
   r.Number("mobileAds", "latencySeconds", 0, 600, settings.mobileAds.latencySeconds);
   r.Consent("consent", "outcome", settings.consent);
   r.GeographyText("consent", "debugGeography", settings.debugGeography);
+  r.Number("consent", "latencySeconds", 0, 60, settings.consentLatencySeconds);
   r.Text("remoteConfig", "source", settings.remoteConfig);
+  r.Number("remoteConfig", "timeoutSeconds", 0.01, 60, settings.remoteConfigTimeoutSeconds);
 }
 
 ServiceOverrides& Overrides() {

@@ -37,9 +37,13 @@ struct ServiceSettings {
   ConsentOutcome consent = ConsentOutcome::NotRequired;
   /// The consent service's "debug geography": "disabled", "eea" or "not-eea".
   std::string debugGeography = "disabled";
+  /// From a consent request to its answer (real time).
+  double consentLatencySeconds = 0.1;
   /// A JSON file or an http(s) URL; empty: remote_config.json in the data folder, else the
   /// shipped answer.
   std::string remoteConfig;
+  /// Longest wait for a remote-config server (connecting, and each part of its answer).
+  double remoteConfigTimeoutSeconds = 3;
 };
 
 /// The command line's say over the settings; an empty member leaves the files' value.

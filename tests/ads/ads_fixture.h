@@ -25,6 +25,7 @@ class AdsTest : public GameTest {
   /// pass.
   void StartWithAdverts(int level) {
     StartLevel(level);
+    StartMediation();
     store::SetInt("start_game", 1);
     store::SetInt("hien_qc", 1);
   }

@@ -16,14 +16,16 @@ namespace {
 class BannerTest : public test::AdsTest {};
 
 TEST_F(BannerTest, ShownAtTheGamesCallOnlyOnceStartedAndWithTheMasterSwitchOn) {
-  StartWithAdverts(1);
+  StartLevel(1);
+  store::SetInt("hien_qc", 1);
   const int loads = Network().bannerLoads();
   Ads().ShowBanner(true);
   RunSeconds(1);
   EXPECT_FALSE(Network().bannerShown()) << "nothing before the banner is started";
   EXPECT_EQ(Network().bannerLoads(), loads);
 
-  Ads().LoadISBanner();
+  // Mediation starts; the remote set-up chooses the mediation banner (no collapsible one).
+  StartMediation();
   EXPECT_EQ(Network().bannerLoads(), loads + 1);
   RunSeconds(1);
   EXPECT_TRUE(Network().bannerLoaded());
@@ -49,8 +51,7 @@ TEST_F(BannerTest, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSeconds) {
   Network().settings().latencySeconds = 0;
   Network().ScriptLoads(services::DesktopMediation::Format::Banner,
                         {false, false, false, false, false, false, false, true});
-  StartWithAdverts(1);
-  Ads().LoadISBanner();
+  StartWithAdverts(1);  // the remote set-up starts the mediation banner
   const double step = 0.25;
   const std::vector<double> gaps = LoadGaps([&] { return Network().bannerLoads(); }, 7, step, true);
   const double expected[] = {2, 4, 8, 16, 32, 64, 64};

@@ -132,9 +132,11 @@ TEST_F(InterstitialsTest, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSec
   Network().settings().latencySeconds = 0;
   Network().ScriptLoads(services::DesktopMediation::Format::Interstitial,
                         {false, false, false, false, false, false, false, false, true});
-  StartLevel(1, false);  // the first load is asked for in the first frame below
+  StartLevel(1);
+  StartMediation();  // asks for the first load
   const double step = 0.25;
-  const std::vector<double> gaps = LoadGaps([&] { return Network().interstitialLoads(); }, 8, step);
+  const std::vector<double> gaps =
+      LoadGaps([&] { return Network().interstitialLoads(); }, 8, step, true);
   const double expected[] = {2, 4, 8, 16, 32, 64, 64, 64};
   ASSERT_EQ(gaps.size(), std::size(expected));
   for (size_t i = 0; i < gaps.size(); ++i) {

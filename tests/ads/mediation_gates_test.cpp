@@ -111,7 +111,7 @@ TEST_F(MediationGatesTest, RewardedRequestsByTestSwitchMasterSwitchAndAdvert) {
 }
 
 TEST_F(MediationGatesTest, ARequestBeforeMediationStartsIsNeverAnswered) {
-  StartLevel(1, false);  // the first frame has not run: consent has not started mediation
+  StartLevel(1);  // no advert gate in this run: consent never starts mediation
   ASSERT_FALSE(Ads().IsInit);
   store::SetInt("start_game", 1);
   store::SetInt("hien_qc", 1);

@@ -42,7 +42,9 @@ TEST_F(MediationStartTest, TheFirstLaunchSeedsTheMasterSwitchAndLaterLaunchesKee
 
 TEST_F(MediationStartTest, MediationStartsOnceAfterTheFirstRemoteAnswerInItsOrder) {
   test::LogCapture log;
-  StartLevel(1);
+  StartLevel(1, false);
+  AddGate(true);  // as the loading scene's advert flow adds it, before the first frame
+  for (int i = 0; i < 60 && !Ads().IsInit; ++i) Frames(1);
   ASSERT_TRUE(Ads().IsInit);
   EXPECT_TRUE(Ads().IsSkipResumeAds);
   EXPECT_TRUE(InOrder(

@@ -75,7 +75,6 @@ TEST_F(ResumeAdvertTest, ABannerClickTakesThePlayerAwayWithoutAResumeAdvert) {
   WaitForInterstitial();
   store::SetInt("resume_ads", 1);
   Ads().IsSkipResumeAds = false;
-  Ads().LoadISBanner();
   Ads().ShowBanner(true);
   RunSeconds(1);
   ASSERT_TRUE(Network().bannerShown());

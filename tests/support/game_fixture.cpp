@@ -142,12 +142,19 @@ services::DesktopMediation& GameTest::Network() {
   return *network;
 }
 
+void GameTest::StartMediation() {
+  // What the consent flow's go-ahead does at start-up (the loading scene's advert gate).
+  if (!Ads().IsInit) Ads().Init();
+}
+
 void GameTest::WaitForRewarded() {
+  StartMediation();
   for (int i = 0; i < 600 && !Network().IsRewardedAvailable(); ++i) runtime_->Frame();
   EXPECT_TRUE(Network().IsRewardedAvailable()) << "no rewarded advert became available";
 }
 
 void GameTest::WaitForInterstitial() {
+  StartMediation();
   for (int i = 0; i < 600 && !Network().IsInterstitialReady(); ++i) runtime_->Frame();
   EXPECT_TRUE(Network().IsInterstitialReady()) << "no interstitial was loaded";
 }

@@ -74,8 +74,10 @@ class GameTest : public ::testing::Test {
   MediationManager& Ads();
   /// The mediation network's desktop stand-in.
   services::DesktopMediation& Network();
-  /// Runs frames until the network has a rewarded advert, or an interstitial, ready (failing
-  /// the test when none comes within 10 s).
+  /// Starts mediation as consent's go-ahead does at start-up (once).
+  void StartMediation();
+  /// Starts mediation and runs frames until the network has a rewarded advert, or an interstitial,
+  /// ready (failing the test when none comes within 10 s).
   void WaitForRewarded();
   void WaitForInterstitial();
   /// Runs the full-screen advert on screen to the end of its countdown, closes it and runs

@@ -106,6 +106,7 @@ TEST_F(WinViewTest, TheAdvertAtFourTimesPaysFortyEightAndFliesTenCoins) {
 TEST_F(WinViewTest, ANoAdvertAnswerPaysNothingAndRestartsTheSwingFromTheLeft) {
   Network().settings().fillRate = 0;  // no rewarded advert ever becomes available
   StartLevel(1);
+  StartMediation();
   UserData::_coin(7);
   WinTheLevel();
   const std::string shownReward = Win()._lbReward->text();
