@@ -132,9 +132,9 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
           "level 1), banner (level 1 under the banner strip), win (the win "
           "screen mid-swing), shop-skins, shop-trails, shop-hint, settings, tutorial "
           "(level 1 with the hand), toast, racers or consent (the consent form over level 1)")
-      ->check(CLI::IsMember({"level", "loading", "network", "advert", "banner", "win",
-                             "shop-skins", "shop-trails", "shop-hint", "settings", "tutorial",
-                             "toast", "racers", "consent"}));
+      ->check(CLI::IsMember({"level", "loading", "network", "advert", "banner", "win", "shop-skins",
+                             "shop-trails", "shop-hint", "settings", "tutorial", "toast", "racers",
+                             "consent"}));
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
       ->check(Seconds(0, 600, true));
