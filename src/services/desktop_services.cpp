@@ -1,8 +1,8 @@
 #include "services/desktop_services.h"
 
 #include "platform/log.h"
-#include "services/desktop_mediation.h"
 #include "services/desktop_consent.h"
+#include "services/desktop_mediation.h"
 #include "services/desktop_mobile_ads.h"
 #include "services/file_remote_config.h"
 #include "services/http_remote_config.h"
