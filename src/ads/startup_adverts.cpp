@@ -71,12 +71,16 @@ void KeepManager() {
 }  // namespace
 
 void AddStartupAdverts() {
+  const size_t listeners = FirebaseManager::OnRemoteConfigFetched().size();
   TidewellSDK::AddSdkManagers();
   KeepManager<MediationManager>();
   KeepManager<AdMobBanner>();
   KeepManager<AppOpenAdManager>();
   TidewellSDK::UMPManager::Instance();
-  CreateObject("StartupAdvertGate").AddComponent<StartupAdvertGate>();
+  // The advert layer's own remote gate, when the managers bring one, already listens for the
+  // first remote answer; otherwise this one starts consent and mediation.
+  if (FirebaseManager::OnRemoteConfigFetched().size() == listeners)
+    CreateObject("StartupAdvertGate").AddComponent<StartupAdvertGate>();
 }
 
 }  // namespace qm
