@@ -1,7 +1,5 @@
 #include "services/http_remote_config.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -12,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/time.h"
+#include "services/http_getter.h"
 #include "services/jsonl_file.h"
 #include "services/service_clock.h"
 
@@ -22,10 +21,6 @@ std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-std::chrono::microseconds Micros(double seconds) {
-  return std::chrono::microseconds(static_cast<long long>(std::max(0.001, seconds) * 1e6));
 }
 
 std::string Seconds(double s) {
@@ -97,100 +92,36 @@ std::optional<HttpUrl> ParseHttpUrl(const std::string& text, std::string* why) {
   return url;
 }
 
-// One request on its worker thread. The worker writes the outcome, then sets `finished`;
-// the main thread reads the outcome only after seeing it set.
+// One request on its worker thread. The worker writes the result, then sets `finished`;
+// the main thread reads the result only after seeing it set.
 struct HttpRemoteConfig::Job {
   std::thread thread;
-  std::mutex mutex;  // guards client and stopped
-  httplib::Client* client = nullptr;
+  std::mutex mutex;  // guards getter and stopped
+  std::unique_ptr<HttpGetter> getter;
   bool stopped = false;
   std::atomic<bool> finished{false};
-
-  bool ok = false;
-  int status = 0;
-  double retryAfter = 0;
-  std::string body;
-  std::string error;
+  HttpGetResult result;
 
   void Run(const HttpUrl& url, double timeout, size_t maxBytes) {
-    httplib::Client http(url.Origin());
-    http.set_connection_timeout(Micros(timeout));
-    http.set_read_timeout(Micros(timeout));
-    http.set_write_timeout(Micros(timeout));
-    http.set_follow_location(false);
+    std::string why;
+    std::unique_ptr<HttpGetter> made = MakeHttpGetter(&why);
+    HttpGetter* get = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (stopped) {
-        error = "stopped";
-        finished.store(true);
-        return;
-      }
-      client = &http;
+      getter = std::move(made);
+      if (!stopped) get = getter.get();
     }
-    const auto deadline = std::chrono::steady_clock::now() + Micros(timeout);
-    bool tooLarge = false;
-    bool tooSlow = false;
-    std::string received;
-    httplib::Result result = http.Get(
-        url.path, httplib::Headers{{"Accept", "application/json"}},
-        [&](const httplib::Response& response) {
-          status = response.status;
-          if (status == 429) {
-            const std::string after = response.get_header_value("Retry-After");
-            retryAfter = 60;
-            if (!after.empty() && std::all_of(after.begin(), after.end(), ::isdigit) &&
-                after.size() < 7)
-              retryAfter = std::stod(after);
-          }
-          if (status != 200) return false;
-          const std::string length = response.get_header_value("Content-Length");
-          if (!length.empty() && length.size() < 19 &&
-              std::all_of(length.begin(), length.end(), ::isdigit) &&
-              std::stoull(length) > maxBytes) {
-            tooLarge = true;
-            return false;
-          }
-          return true;
-        },
-        [&](const char* data, size_t size) {
-          if (received.size() + size > maxBytes) {
-            tooLarge = true;
-            return false;
-          }
-          received.append(data, size);
-          if (std::chrono::steady_clock::now() > deadline) {
-            tooSlow = true;
-            return false;
-          }
-          return true;
-        });
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      client = nullptr;
-    }
-    if (tooLarge) {
-      error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";
-    } else if (tooSlow) {
-      error = "no complete answer within " + Seconds(timeout) + " s";
-    } else if (status != 0 && status != 200) {
-      error = "the server answered HTTP " + std::to_string(status);
-    } else if (!result) {
-      const httplib::Error e = result.error();
-      if (e == httplib::Error::Read || e == httplib::Error::ConnectionTimeout)
-        error = "no answer within " + Seconds(timeout) + " s (" + httplib::to_string(e) + ")";
-      else
-        error = "the server cannot be reached (" + httplib::to_string(e) + ")";
-    } else {
-      ok = true;
-      body = std::move(received);
-    }
+    if (get)
+      result = get->Get(url.Origin(), url.path, timeout, maxBytes);
+    else
+      result.error = why.empty() ? "stopped" : why;
     finished.store(true);
   }
 
   void Stop() {
     std::lock_guard<std::mutex> lock(mutex);
     stopped = true;
-    if (client) client->stop();
+    if (getter) getter->Stop();
   }
 };
 
@@ -269,15 +200,16 @@ void HttpRemoteConfig::Finish(Job& job, const std::function<void(bool)>& done) {
     FetchFailed(reason, reason == FetchFailureReason::Throttled ? UtcTimestamp(throttledFor) : "");
     if (done) done(false);
   };
-  if (!job.ok) {
-    if (job.status == 429) {
-      throttledUntil_ = time::RealNow() + job.retryAfter;
-      return fail("the server asks to wait " + Seconds(job.retryAfter) + " s (HTTP 429)",
-                  FetchFailureReason::Throttled, job.retryAfter);
+  const HttpGetResult& got = job.result;
+  if (!got.ok) {
+    if (got.status == 429) {
+      throttledUntil_ = time::RealNow() + got.retryAfter;
+      return fail("the server asks to wait " + Seconds(got.retryAfter) + " s (HTTP 429)",
+                  FetchFailureReason::Throttled, got.retryAfter);
     }
-    return fail(job.error, FetchFailureReason::Error, 0);
+    return fail(got.error, FetchFailureReason::Error, 0);
   }
-  nlohmann::json values = nlohmann::json::parse(job.body, nullptr, false);
+  nlohmann::json values = nlohmann::json::parse(got.body, nullptr, false);
   if (values.is_discarded()) return fail("the answer is not JSON", FetchFailureReason::Error, 0);
   if (!values.is_object())
     return fail("the answer is JSON but not an object of variable names to values",

@@ -102,11 +102,14 @@ TEST_P(ConsentOutcomes, RunTheCallbacksInOrder) {
   EXPECT_EQ(steps, c.steps);
   EXPECT_EQ(time::TimeScale(), 1) << "the game runs again";
   const std::optional<bool> kept = services::ReadConsentDecision(DecisionFile());
-  if (*c.keptAfter)
+  if (*c.keptAfter) {
     EXPECT_EQ(kept, std::optional<bool>(std::string(c.keptAfter) == "consented"));
-  else
+  } else {
     EXPECT_FALSE(kept.has_value());
-  if (*c.logLine) EXPECT_TRUE(log.Contains(c.logLine)) << c.logLine;
+  }
+  if (*c.logLine) {
+    EXPECT_TRUE(log.Contains(c.logLine)) << c.logLine;
+  }
 }
 
 const std::vector<std::string> kPauseResumeMediation{"pause", "resume", "mediation"};

@@ -247,7 +247,9 @@ TEST(HttpUrlTest, OnlyHttpAndHttpsAddressesAreFetched) {
     std::string why;
     const auto url = services::ParseHttpUrl(c.text, &why);
     EXPECT_EQ(url.has_value(), c.fetched) << c.text;
-    if (!c.fetched) EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+    if (!c.fetched) {
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+    }
   }
   auto url = services::ParseHttpUrl("HTTPS://example.org");
   ASSERT_TRUE(url);
