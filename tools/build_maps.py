@@ -778,17 +778,8 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
-COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
-COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
-COURSES["52"] = dict(parts=[('step', 1.39), ('gap', 2.3)])
-COURSES["53"] = dict(parts=[('drop', 2.6), ('gap', 1.6)], start_h=2.8, spacing=0.6)
-COURSES["54"] = dict(parts=[('gap_down', 2.1, 1.1), ('step', 1.32)], start_h=1.6)
 COURSES["55"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
-COURSES["56"] = dict(parts=[('gap_up', 1.5, 0.7), ('step', 1.41)])
-COURSES["57"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.7, 0.6)])
 COURSES["58"] = dict(parts=[('drop', 2.5), ('gap', 1.8)], start_h=2.8)
 COURSES["59"] = dict(parts=[('drop', 2.4), ('gap_up', 1.9, 1.2)], start_h=2.8, spacing=0.6)
 COURSES["60"] = dict(parts=[('gap', 1.5), ('gap', 1.4)], two_flags=True, spacing=0.6)
@@ -811,24 +802,12 @@ COURSES["76"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
 COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
 COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
-COURSES["81"] = dict(parts=[('saw_notch',), ('gap', 1.3)], spacing=0.6)
-COURSES["83"] = dict(parts=[('gap_up', 1.3, 0.9), ('switch_lift', True)])
-COURSES["85"] = dict(parts=[('gap', 1.4), ('step', 1.33)], spacing=0.6)
-COURSES["86"] = dict(parts=[('gap_down', 2.6, 1.5), ('gap', 1.2), ('gap', 1.4)], start_h=1.6)
-COURSES["87"] = dict(parts=[('drop', 2.4), ('gap_up', 1.8, 0.8)], start_h=2.8, spacing=0.6)
-COURSES["88"] = dict(parts=[('drop', 2.4), ('gap', 1.5)], start_h=2.8, spacing=0.6)
-COURSES["89"] = dict(parts=[('gap', 1.4), ('gap_up', 1.7, 0.8), ('gap_up', 1.8, 0.7)])
-COURSES["90"] = dict(parts=[('gap', 1.3), ('gap', 1.5), ('gap', 1.6)])
-COURSES["91"] = dict(parts=[('gap_down', 2.7, 0.9), ('gap', 1.3), ('gap_up', 1.5, 0.6)], start_h=1.6)
-COURSES["92"] = dict(parts=[('gap', 1.9), ('gap_up', 1.6, 0.9), ('gap', 1.4)])
-COURSES["93"] = dict(parts=[('gap', 1.3), ('gap', 1.2), ('gap', 1.5)], two_flags=True)
 COURSES["94"] = dict(parts=[('gap_down', 2.1, 1.2), ('gap_down', 2.1, 1.1), ('gap', 1.5)], start_h=1.6)
 COURSES["95"] = dict(parts=[('gap_up', 1.8, 0.6), ('gap_up', 1.5, 0.9), ('gap_up', 1.9, 0.9)])
 COURSES["96"] = dict(parts=[('person_pit', 3.3), ('gap', 1.5), ('gap', 1.2)])
 COURSES["97"] = dict(parts=[('gap_up', 1.3, 0.7), ('gap', 1.6), ('gap_up', 1.6, 0.8)])
 COURSES["98"] = dict(parts=[('gap_down', 2.1, 1.3), ('gap_up', 2.0, 0.7), ('gap', 1.6)], start_h=1.6)
 COURSES["99"] = dict(parts=[('gap', 1.3), ('person_pit', 3.4), ('gap_up', 1.4, 1.2)])
-COURSES["100"] = dict(parts=[('gap_up', 1.9, 0.7), ('switch_lift', True)], spacing=0.6)
 COURSES["101"] = dict(parts=[('gap', 1.5), ('gap', 1.5), ('gap_up', 2.0, 1.2)], spacing=0.6)
 COURSES["102"] = dict(parts=[('gap_down', 2.3, 0.9), ('gap_up', 1.5, 0.7)], start_h=1.6, spacing=0.6)
 COURSES["103"] = dict(parts=[('gap_up', 1.7, 0.7), ('gap_up', 1.9, 0.7), ('gap', 1.4)], spacing=0.6)
@@ -838,17 +817,14 @@ COURSES["106"] = dict(parts=[('gap', 1.5), ('gap_up', 1.8, 0.8), ('gap', 1.6)], 
 COURSES["107"] = dict(parts=[('person_pit', 3.7), ('gap', 1.4), ('gap', 1.6)], spacing=0.6)
 COURSES["108"] = dict(parts=[('gap_down', 3.0, 1.0), ('gap', 1.7), ('gap', 1.4)], start_h=1.6, spacing=0.6)
 COURSES["109"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 1.0), ('gap_up', 1.3, 0.7)], two_flags=True)
-COURSES["110"] = dict(parts=[('gap', 1.7), ('gap_up', 1.4, 0.9)], two_flags=True, spacing=0.6)
 COURSES["111"] = dict(parts=[('gap', 1.2), ('person_pit', 3.7), ('gap', 1.6)], spacing=0.6)
 COURSES["112"] = dict(parts=[('drop', 2.5), ('gap', 1.7)], start_h=2.8, spacing=0.6)
 COURSES["113"] = dict(parts=[('gap', 1.6), ('gap', 1.3), ('person_pit', 3.1)])
 COURSES["114"] = dict(parts=[('gap', 1.9), ('gap', 1.5), ('gap', 2.3)], spacing=0.6)
-COURSES["115"] = dict(parts=[('gap_down', 2.1, 1.3), ('step', 1.38)], start_h=1.6, spacing=0.6)
 COURSES["116"] = dict(parts=[('gap', 1.3), ('gap_up', 1.6, 0.9)], two_flags=True, spacing=0.6)
 COURSES["117"] = dict(parts=[('gap_up', 2.0, 0.6), ('gap_up', 2.0, 0.7), ('gap_up', 1.6, 0.7)], spacing=0.6)
 COURSES["118"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.3, 0.8), ('gap', 1.3)], spacing=0.6)
 COURSES["119"] = dict(parts=[('gap_up', 1.8, 0.7), ('step', 1.44)], spacing=0.6)
-COURSES["120"] = dict(parts=[('drop', 2.4), ('gap_up', 1.4, 0.8)], start_h=2.8, spacing=0.6)
 COURSES["121"] = dict(parts=[('gap', 1.3), ('gap', 1.4), ('gap_up', 1.4, 1.0)], two_flags=True)
 COURSES["122"] = dict(parts=[('gap', 1.4), ('gap_up', 1.6, 0.6), ('gap', 1.3)], two_flags=True)
 COURSES["123"] = dict(parts=[('gap_up', 1.4, 0.7), ('gap', 1.5), ('gap_up', 1.4, 1.0)], spacing=0.6)
@@ -857,13 +833,15 @@ COURSES["125"] = dict(parts=[('gap_up', 1.2, 0.7), ('person_pit', 3.0), ('gap', 
 COURSES["126"] = dict(parts=[('gap_down', 2.3, 1.0), ('gap_up', 1.8, 0.6), ('gap_up', 1.9, 1.0)], start_h=1.6)
 COURSES["127"] = dict(parts=[('gap', 1.4), ('gap_up', 1.3, 1.0), ('person_pit', 3.1)])
 COURSES["128"] = dict(parts=[('gap', 1.2), ('step', 1.44)], spacing=0.6)
-COURSES["129"] = dict(parts=[('gap', 1.5), ('gap', 1.3), ('gap_up', 1.4, 0.6)], two_flags=True)
 
 
 def _register_courses():
     for number, layout in COURSES.items():
         MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
+
+import maps_middle  # noqa: E402,F401  maps 41 to 79
+import maps_late  # noqa: E402,F401  maps 80 to 129
 
 if __name__ == "__main__":
     _register_courses()

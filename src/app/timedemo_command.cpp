@@ -171,7 +171,8 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     };
     // Through the loading screen to the level.
     while (frame() && !LevelReady()) {
-      // The level takes strokes before the loading view's closing animation is over.
+      // Drawing opens under the loading view's closing animation; the panel takes every
+      // press until the animation is over.
       if (levelDrawable < 0)
         if (auto* draw = FindFirstActive<DrawUtils>(); draw && draw->_isAllowDraw)
           levelDrawable = SecondsSinceExec();

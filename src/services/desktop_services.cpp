@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "services/desktop_consent.h"
+#include "services/desktop_mobile_ads.h"
 #include "services/file_remote_config.h"
 #include "services/http_remote_config.h"
 #include "services/jsonl_file.h"
@@ -66,6 +67,8 @@ ServiceSet MakeDesktopServices(const DesktopServiceOptions& options) {
   set.analytics = std::make_unique<FileAnalytics>(options.dataDir / kAnalyticsFile);
   set.attribution = std::make_unique<FileAttribution>(options.dataDir / kAttributionFile);
   set.consent = MakeDesktopConsent(set.settings, options.dataDir);
+  set.mobileAds =
+      std::make_unique<DesktopMobileAds>(set.settings.mobileAds, set.settings.adsEnabled);
   if (!options.remoteConfigFile.empty())
     set.remoteConfig = std::make_unique<FileRemoteConfig>(options.remoteConfigFile);
   else if (IsUrlSource(set.settings.remoteConfig))

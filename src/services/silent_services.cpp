@@ -61,11 +61,22 @@ class SilentMobileAdsImpl : public MobileAds {
   void Init(std::function<void()> done) override {
     if (done) done();
   }
-  void Load(MobileAdFormat, const std::string&, MobileAdListener listener) override {
-    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
+  void SetAppStateListener(std::function<void(AppState)>) override {}
+  // Banner views keep nothing and never answer; an app-open load fails at once.
+  void CreateBannerView(BannerSlot, const std::string&, AdPosition, MobileAdListener) override {}
+  bool HasBannerView(BannerSlot) const override { return false; }
+  void LoadBanner(BannerSlot, const std::map<std::string, std::string>&) override {}
+  void HideBanner(BannerSlot) override {}
+  void DestroyBannerView(BannerSlot) override {}
+  ResponseInfo BannerResponse(BannerSlot) const override { return {}; }
+  void LoadAppOpen(const std::string&, std::function<void(const std::string&)> done) override {
+    if (done) done("no adverts in this run");
   }
-  void Show(MobileAdFormat) override {}
-  void Hide(MobileAdFormat) override {}
+  void SetAppOpenListener(MobileAdListener) override {}
+  bool AppOpenCanShow() const override { return false; }
+  void ShowAppOpen() override {}
+  void DestroyAppOpen() override {}
+  ResponseInfo AppOpenResponse() const override { return {}; }
 };
 
 // Nobody needs to be asked: adverts may be requested at once.
