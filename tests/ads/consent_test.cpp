@@ -198,6 +198,14 @@ TEST_F(ConsentTest, ClicksBesideTheButtonsNeitherAnswerNorReachTheGame) {
   EXPECT_EQ(steps, kPauseResumeMediation);
 }
 
+TEST_F(ConsentTest, AServiceReplacedWhileItsAnswerWaitsNeverAnswers) {
+  UseConsent(ConsentOutcome::Required);
+  StartFlow();
+  UseConsent(ConsentOutcome::NotRequired);  // the first one is gone before it answers
+  Frames(20);
+  EXPECT_TRUE(steps.empty());
+}
+
 struct GeographyCase {
   const char* name;
   ConsentOutcome outcome;
