@@ -29,11 +29,16 @@ def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
     with an optional notch (left x, right x, depth) in it. Like the main road it runs on past
     the field and ends in a bowl off screen, so the car stays on the map after the win."""
     top = [(x1, y)]
+    bottom = [(-44.0, y - thickness), (x1, y - thickness)]
     if notch:
         nl, nr, depth = notch
         top += [(nr, y), (nr, y - depth), (nl, y - depth), (nl, y)]
+        floor = y - depth - 0.4
+        if floor < y - thickness:  # a deep notch hangs below the shelf, with a floor under it
+            bottom = [(-44.0, y - thickness), (nl - 0.2, y - thickness), (nl - 0.2, floor), (nr + 0.2, floor),
+                      (nr + 0.2, y - thickness), (x1, y - thickness)]
     top += [(-ROAD_END, y)] + bowl(-1, y)
-    m.ground([(-44.0, y - thickness), (x1, y - thickness)] + top, style=style, name="Shelf")
+    m.ground(bottom + top, style=style, name="Shelf")
 
 # ---- the finale -------------------------------------------------------------------------
 
@@ -300,3 +305,304 @@ def let_the_bot_down():
     m.flag(5.2, 0)
     m.solution(line((4.4, 6.62), (1.3, 3.95)))
     return m
+
+
+@map_("94")
+def slide_and_hold():
+    m = Map("94", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed whose foot lies on the switch of the reversible elevator and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", -0.2, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-1.75, 0, "lift")
+    m.switch(1.35, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(6.1, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
+@map_("95")
+def roof_that_holds():
+    m = Map("95", "Roof That Holds", "a chain: a roof over the saw in the road whose far leg lies on the switch of the reversible elevator and holds it up; beyond it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.7, 0, "cannon")
+    cannon_cup(m, 6.3, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(5.95, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("96")
+def cliff_saw_hold():
+    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and a reversible elevator lies beyond: one slide that lets the car down past the blade and runs on to lie on the switch, holding the elevator up", "M3 M4 M5")
+    m.start(-6.2, 3.0)
+    m.road([(-4.4, 3.0), (-4.4, 0)] + lift_pit(m, "lift", 2.1, one_way=False))
+    m.saw(-3.4, -0.1)
+    m.switch(0.45, 0, "lift")
+    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
+    m.flag(4.4, 0)
+    m.solution(line((-4.2, 3.25), (0.0, 0.35), (1.05, 0.3)))
+    return m
+
+
+@map_("97")
+def step_then_fire():
+    m = Map("97", "Up, Then Fire", "a chain: a long ramp up the tall step, and on top the car drives over the switch that fires the cannon; its bullet drops into the cup above the ramp onto the switch that raises the elevator ahead", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.3
+    m.road([(-0.4, 0), (-0.4, h)] + lift_pit(m, "lift", 3.3, y=h))
+    m.switch(0.95, h, "cannon")
+    cannon_cup(m, -2.9, "lift", y=4.0)
+    m.block_draw("nodrawCup", -3.8, 3.4, -2.0, 8.5)
+    m.block_draw("nodraw", 0.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.9, 0.25), (-0.5, 1.55), (0.2, 1.57)))
+    return m
+
+
+@map_("98")
+def green_under_the_roof():
+    m = Map("98", "Green Under The Roof", "a chain for two: a saw sits in a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.8))
+    car_shelf(m, 7.5, 4.2, notch=(3.1, 4.7, 1.0), thickness=1.2)
+    m.saw(3.9, 3.55)
+    m.switch(2.0, 4.2, "lift")
+    m.green_car(6.3, 4.2)
+    m.flag(-1.6, 4.2, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.7, 8.5)
+    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.flag(4.6, 0)
+    m.solution(line((2.75, 4.4), (3.9, 4.7), (5.2, 4.4)))
+    return m
+
+
+@map_("99")
+def the_long_chain():
+    m = Map("99", "The Long Chain", "a chain of three: bridge the notch in the bot car's shelf, the bot drives onto the switch that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.2))
+    m.ground([(-0.6, 3.0), (7.5, 3.0), (7.5, 4.0), (4.6, 4.0), (4.6, 3.2), (3.2, 3.2), (3.2, 4.0), (-0.6, 4.0)], style="stone", name="Shelf")
+    m.block(-0.6, 4.0, -0.3, 4.6, name="Stop")
+    m.switch(1.9, 4.0, "cannon")
+    m.bot_car(6.4, 4.0, facing_left=True)
+    cannon_cup(m, -2.6, "lift", y=3.6)
+    m.block_draw("nodraw", -3.6, -1.0, 2.7, 8.5)
+    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.flag(5.2, 0)
+    m.solution(line((2.75, 4.25), (5.1, 4.25)))
+    return m
+
+
+@map_("102")
+def saw_spikes_hold():
+    m = Map("102", "Saw, Spikes, Hold", "the road ends at a high cliff with a saw at its foot and a spike bed beyond, then a reversible elevator: one long slide past the blade and over the spikes whose foot lies on the switch and holds the elevator up", "M3 M4 M5 M9")
+    m.start(-6.3, 3.2)
+    m.road([(-4.9, 3.2), (-4.9, 0)] + lift_pit(m, "lift", 2.6, one_way=False))
+    m.saw(-4.1, -0.1)
+    m.spikes(-2.2, 0.25, 2.4, 0.5)
+    m.switch(0.95, 0, "lift")
+    m.block_draw("nodraw", 1.7, -1.0, 7.5, 8.5)
+    m.flag(4.8, 0)
+    m.solution(line((-4.7, 3.45), (-0.6, 0.4), (1.55, 0.3)))
+    return m
+
+
+@map_("103")
+def late_bridge_that_holds():
+    m = Map("103", "Late Bridge, Held", "a heavy bot car drives at the red car across the gap: draw the bridge high so it lands after the bot has fallen in, and long enough that its end lies on the switch of the reversible elevator beyond", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(-1.4, 0), (-1.4, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 4.0, one_way=False))
+    m.spikes(-0.5, -4.65, 1.8, 0.7)
+    m.switch(1.75, 0, "lift")
+    m.bot_car(2.4, 0, facing_left=True)
+    m.block_draw("nodraw", 2.5, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-2.2, 6.0), (2.3, 6.0)))
+    return m
+
+
+@map_("109")
+def over_her_and_hold():
+    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head that runs on along the bank to lie on the switch and hold the elevator up", "M2 M5")
+    m.start(-6.0, 1.0)
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
+    m.person(0.6, 0)
+    m.switch(2.1, 1.85, "lift")
+    m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
+    m.flag(6.2, 1.85)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
+    return m
+
+
+@map_("105")
+def under_the_blade_and_hold():
+    m = Map("105", "Under The Blade, Held", "a wide gap down to a lower bank under a hanging saw, then a reversible elevator: the sloping bridge passes below the blade and runs on to lie on the switch, holding the elevator up", "M1 M4 M5")
+    m.start(-6.2, 1.2)
+    m.road([(-3.9, 1.2), (-3.9, -5), (-0.5, -5), (-0.5, 0)] + lift_pit(m, "lift", 2.9, one_way=False))
+    m.spikes(-2.2, -4.65, 3.4, 0.7)
+    m.saw(-1.6, 2.55)
+    m.switch(0.65, 0, "lift")
+    m.block_draw("nodraw", 1.55, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-5.0, 1.45), (-3.9, 1.45), (-0.4, 0.3), (1.2, 0.28)))
+    return m
+
+
+@map_("112")
+def slide_then_fire():
+    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.6))
+    m.spikes(-3.4, 0.25, 2.4, 0.5)
+    m.switch(0.2, 0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=4.6)
+    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
+    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    return m
+
+
+@map_("114")
+def roof_hold_once():
+    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.6))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.6, 0, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(6.3, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("116")
+def slide_hold_fire():
+    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.switch(-1.75, 0, "lift1")
+    m.switch(2.0, 0, "cannon")
+    cannon_cup(m, 6.2, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(5.8, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
+@map_("118")
+def green_over_her():
+    m = Map("118", "Green Over Her", "a chain for two: the person waits in a pit in the green car's high shelf; bridge it without sagging onto her and the green car drives on over the switch that raises the red car's elevator below", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.0))
+    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0))
+    m.person(4.15, 2.4)
+    m.switch(1.6, 4.4, "lift")
+    m.green_car(6.6, 4.4)
+    m.flag(-1.6, 4.4, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.4)
+    m.flag(6.3, 0)
+    m.solution(line((2.4, 4.7), (5.9, 4.7)))
+    return m
+
+
+@map_("121")
+def saw_step_hold():
+    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
+    m.start(-6.3, 0)
+    h = 1.4
+    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
+    m.saw(-0.6, 0.1)
+    m.switch(1.05, h, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
+    return m
+
+
+@map_("124")
+def cliff_then_fire():
+    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it: a slide down, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.4, "pair", y=4.6)
+    m.block_draw("nodrawCup", -3.3, 4.0, -1.5, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    return m
+
+
+@map_("101")
+def hold_under_the_blade():
+    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
+    m.spikes(-4.05, -4.65, 1.5, 0.7)
+    m.switch(-1.3, 0, "lift")
+    m.saw(-1.3, 1.75)
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
+    m.flag(3.6, 0)
+    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
+    return m
+
+
+@map_("104")
+def under_the_blade_then_fire():
+    m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-2.8, -5), (-2.8, 0)] + lift_pit(m, "lift", 2.2))
+    m.spikes(-3.8, -4.65, 2.0, 0.7)
+    m.saw(-3.8, 1.8)
+    m.switch(-1.6, 0, "cannon")
+    cannon_cup(m, 5.6, "lift")
+    m.block_draw("nodraw", -2.1, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-5.5, 0.3), (-2.2, 0.3)))
+    return m
+
+
+@map_("107")
+def roof_for_the_bot_pair():
+    m = Map("107", "The Bot Under The Roof", "a chain: a saw in a notch in the bot car's shelf; roof it over and the bot drives on to the switch of the platform pair, which lowers the wall and raises the floor for the red car below", "M4 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    m.ground([(1.0, 3.0), (7.5, 3.0), (7.5, 4.4), (4.7, 4.4), (4.7, 3.4), (3.1, 3.4), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
+    m.saw(3.9, 3.75)
+    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
+    m.switch(2.0, 4.4, "pair")
+    m.bot_car(6.2, 4.4, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.0)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.6), (3.9, 4.9), (5.3, 4.6)))
+    return m
+
+
+@map_("117")
+def cliff_hold_once():
+    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff: a slide down whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-5.0, 2.8), (-5.0, 0)] + lift_pit(m, "lift1", 0.35, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.switch(-1.9, 0, "lift1")
+    m.switch(2.5, 0, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(6.2, 0)
+    m.solution(line((-4.8, 3.05), (-1.8, 0.35), (-1.3, 0.3)))
+    return m
+

@@ -181,3 +181,87 @@ def knock_it_over():
     m.flag(3.6, 0)
     m.solution(line((-4.9, 4.1), (-3.9, 4.1)))
     return m
+
+
+@map_("58")
+def bridge_then_topple():
+    m = Map("58", "Bridge, Then Topple", "bridge the first gap and the car drives on over the switch that fires the cannon: its shot knocks the plank across the second pit just before the car gets there", "M1 M5")
+    m.start(-6.4, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-4.2, -5), (-4.2, 0)] + plank_pit(m, 2.8))
+    m.spikes(-4.7, -4.65, 1.0, 0.7)
+    m.switch(-3.0, 0, "cannon")
+    m.block_draw("nodraw", -3.65, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.75, 0.35), (-3.75, 0.35)))
+    return m
+
+
+
+@map_("59")
+def shield_on_the_switch():
+    m = Map("59", "Shield On The Switch", "a cannon behind the car fires along the road as the cars start, and the switch of the cannon that knocks the plank across the pit lies between them: a tent standing on the switch shields the car and fires the shot", "M4 M5")
+    m.start(-4.3, 0)
+    m.road(plank_pit(m, 2.4))
+    m.cannon("cannonBehind", -6.6, 0.5, -90, auto=True)
+    m.switch(-5.55, 0, "cannon")
+    m.block_draw("nodraw", -3.2, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-6.0, 0.1), (-5.55, 1.5), (-5.1, 0.1)))
+    return m
+
+def plank_pit(m, x, y=0.0):
+    """A spiked pit whose right edge is at x, a tall plank standing on its far side behind a
+    low lip, the cannon that knocks it across (id "cannon", not self-firing) and a notch
+    beyond the plank that catches the spent bullet. Returns the road's profile points."""
+    m.spikes(x - 0.85, y - 4.65, 1.7, 0.7)
+    crate(m, x + 0.3, y, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", x + 2.9, y + 2.0, 90)
+    return [(x - 1.7, y), (x - 1.7, y - 5), (x, y - 5), (x, y + 0.1), (x + 0.2, y + 0.1), (x + 0.2, y),
+            (x + 0.65, y), (x + 0.65, y - 1.0), (x + 1.2, y - 1.0), (x + 1.2, y)]
+
+
+# ---- two cars, several flags, bot cars: the order of events ------------------------------
+
+
+@map_("60")
+def bridge_holds_for_green():
+    m = Map("60", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-4.0, -5), (-4.0, 0)] + lift_pit(m, "lift", 4.2, one_way=False))
+    m.spikes(-4.6, -4.65, 1.2, 0.7)
+    m.switch(-1.6, 0, "lift")
+    m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
+    m.flag(-3.3, 0)
+    m.flag(2.5, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-5.75, 0.35), (-1.1, 0.35)))
+    return m
+
+
+@map_("61")
+def arch_for_two_cars():
+    m = Map("61", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
+    m.start(-4.4, 0)
+    m.road([])
+    m.cannon("cannonRed", -6.7, 0.5, -90, auto=True)
+    m.cannon("cannonGreen", 6.7, 0.5, 90, auto=True)
+    m.flag(-2.6, 0)
+    m.flag(2.6, 0, green=True)
+    m.green_car(4.4, 0)
+    m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.6, 2.6), (5.6, 0.2)))
+    return m
+
+
+@map_("62")
+def the_bot_holds_it():
+    m = Map("62", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.2, one_way=False) + [(1.5, 0), (1.5, -0.45), (2.9, -0.45), (2.9, 0),
+                                                         (3.6, 0), (3.6, -5), (5.3, -5), (5.3, 1.1)])
+    m.switch(2.2, -0.45, "lift")
+    m.spikes(4.45, -4.65, 1.7, 0.7)
+    m.bot_car(6.4, 1.1, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 3.1, 8.5)
+    m.flag(0.5, 0)
+    m.solution(line((3.2, 0.3), (5.45, 1.4), (6.0, 1.42)))
+    return m

@@ -31,7 +31,7 @@ void InitMediation() {
 }
 
 // The remote advert gate: the first remote answer starts the consent flow, whose go-ahead
-// starts mediation. The consent flow pauses the game while its form may be up.
+// starts mediation. The game is paused from the consent update until the form step answers.
 class StartupAdvertGate : public Component {
  public:
   std::string TypeName() const override { return "StartupAdvertGate"; }
@@ -49,8 +49,14 @@ class StartupAdvertGate : public Component {
     answered_ = true;
     log::Info(std::string("Check QC Receive firebase result ") +
               TidewellSDK::TW_Utils::BoolText(result));
-    UMPManager::Instance()->InitUMP(
-        InitMediation, [] { time::SetTimeScale(0); }, [] { time::SetTimeScale(1); });
+    CheckQCState();
+  }
+  // Consent first; its go-ahead starts mediation. The game stands still while it may ask.
+  static void CheckQCState() {
+    // UMPManager writes "===> start ump" itself, when it starts.
+    if (TidewellSDK::UMPManager* ump = TidewellSDK::UMPManager::Instance())
+      ump->InitUMP(
+          InitMediation, [] { time::SetTimeScale(0); }, [] { time::SetTimeScale(1); });
   }
   bool answered_ = false;
 };
@@ -69,7 +75,7 @@ void AddStartupAdverts() {
   KeepManager<MediationManager>();
   KeepManager<AdMobBanner>();
   KeepManager<AppOpenAdManager>();
-  KeepManager<UMPManager>();
+  TidewellSDK::UMPManager::Instance();
   CreateObject("StartupAdvertGate").AddComponent<StartupAdvertGate>();
 }
 

@@ -1,25 +1,14 @@
 #include "services/desktop_mobile_ads.h"
 
-#include <algorithm>
-
 #include "engine/core/runtime.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "platform/time.h"
 #include "services/desktop_mobile_ads_view.h"
+#include "services/service_clock.h"
 
 namespace qm::services {
 namespace {
-
-// Runs the stand-in's due answers in the engine's frame, so they arrive on the main thread.
-class MobileAdsDriver : public Component {
- public:
-  std::string TypeName() const override { return "MobileAdsStandIn"; }
-  void Update() override {
-    if (DesktopMobileAds* ads = DesktopMobileAdsStandIn()) ads->Tick(time::RealNow());
-  }
-};
 
 const char* SlotFormat(BannerSlot slot) {
   return slot == BannerSlot::CollapsibleBanner ? "collapsible banner" : "medium rectangle";
@@ -58,30 +47,8 @@ DesktopMobileAds* DesktopMobileAdsStandIn() {
 }
 
 void DesktopMobileAds::After(double seconds, std::function<void()> fn) {
-  // The driver lives beside the game's objects and survives scene loads.
-  if (!driverMade_ || driverGeneration_ != RuntimeGeneration()) {
-    GameObject& obj = CreateObject("MobileAdsStandIn");
-    obj.AddComponent<MobileAdsDriver>();
-    DontDestroyOnLoad(obj);
-    driverMade_ = true;
-    driverGeneration_ = RuntimeGeneration();
-    now_ = time::RealNow();
-  }
-  // Answers are never given inside the call that asked: at the earliest in the next frame.
-  timers_.push_back({time::RealNow() + std::max(0.0, seconds), timerOrder_++, std::move(fn)});
-}
-
-void DesktopMobileAds::Tick(double realNow) {
-  now_ = realNow;
-  for (;;) {
-    auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    if (due == timers_.end() || due->due > realNow + 1e-9) break;
-    std::function<void()> fn = std::move(due->fn);
-    timers_.erase(due);
-    fn();
-  }
+  // Answers come in the engine's frame, never inside the call that asked.
+  AfterRealSeconds(seconds, std::move(fn));
 }
 
 bool DesktopMobileAds::NextFill() {

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop stand-in of the mobile-ads network. Loads answer after the settings' latency
-// (real time, through the engine's frame) and fill by the settings' fill rate from a seeded
+// (real time, in the engine's frame) and fill by the settings' fill rate from a seeded
 // generator; tests script the outcomes of the next loads, paid events, clicks and the
 // application state exactly. In the window the collapsible banner is a strip at the bottom
 // that opens expanded and collapses with its chevron, and the app-open advert covers the
@@ -61,8 +61,6 @@ class DesktopMobileAds : public MobileAds {
   /// The collapsible banner's chevron.
   void SetCollapsibleExpanded(bool expanded);
   void SetAppState(AppState state);
-  /// Runs the answers that are due (called every frame by the stand-in's driver).
-  void Tick(double realNow);
 
   // --- What tests read ---
   struct View {
@@ -97,16 +95,6 @@ class DesktopMobileAds : public MobileAds {
   bool adsEnabled_;
   std::mt19937 fillRandom_{0x5eed};
   std::deque<bool> scripted_;
-  struct Timer {
-    double due;
-    uint64_t order;
-    std::function<void()> fn;
-  };
-  std::vector<Timer> timers_;
-  uint64_t timerOrder_ = 0;
-  double now_ = 0;
-  bool driverMade_ = false;
-  uint64_t driverGeneration_ = 0;
   std::function<void(AppState)> appStateListener_;
   uint64_t focusListener_ = 0;
   std::map<BannerSlot, std::unique_ptr<View>> views_;

@@ -63,6 +63,11 @@ class HeldRemoteConfig : public services::RemoteConfig {
 class RemoteSetupTest : public test::MobileAdsTest {
  protected:
   void OpenLoadingWithAdverts() { LoadScene("Loading"); }
+  // Runs frames until consent has answered and the set-up has run (at most 2 s).
+  void RunUntilSetUp() {
+    for (int i = 0; i < 120 && !FirebaseManager::Instance()->isCheckAOA; ++i) Frames(1);
+    ASSERT_TRUE(FirebaseManager::Instance()->isCheckAOA) << "the remote set-up never ran";
+  }
   static bool Finishing() {
     LoadingScreen* screen = FindFirstActive<LoadingScreen>();
     return screen && screen->finishing();
@@ -101,8 +106,7 @@ TEST_F(RemoteSetupTest, FirstLaunchRuleAndTheAppOpenChoice) {
     if (!c.newUser) store::SetInt("IS_NEW_USER_DF", 1);
     test::LogCapture log;
     OpenLoadingWithAdverts();
-    Frames(2);
-    EXPECT_TRUE(FirebaseManager::Instance()->isCheckAOA);
+    RunUntilSetUp();
     EXPECT_TRUE(log.Contains(std::string("===>check new user:") + (c.newUser ? "0" : "1")));
     EXPECT_EQ(store::GetInt("IS_NEW_USER_DF", 0), 1);
     EXPECT_EQ(Finishing(), c.finishedAtOnce);
@@ -120,8 +124,7 @@ TEST_F(RemoteSetupTest, TheCollapsibleSwitchChoosesTheBanner) {
     Restart();
     WriteRemote({{"show_collap_ad", collapsible}});
     OpenLoadingWithAdverts();
-    Frames(2);
-    ASSERT_TRUE(FirebaseManager::Instance()->isCheckAOA);
+    RunUntilSetUp();
     EXPECT_EQ(AdMobBanner::Instance()->canShow, collapsible);
     // The network starts for the collapsible banner even without an app-open advert.
     RunSeconds(1.1);
@@ -137,7 +140,7 @@ TEST_F(RemoteSetupTest, AFailedFirstFetchAndConsentBeforeTheSecondMakeTheEntryTe
   Frames(1);
   ASSERT_EQ(remote.Pending(), 1u);
   remote.Answer(false);  // no network for the first fetch: consent and mediation start
-  Frames(5);
+  RunUntilSetUp();
   EXPECT_EQ(Count(log, "===>check new user:"), 1);
   EXPECT_TRUE(log.Contains("===>check new user:0"));
   EXPECT_TRUE(Finishing()) << "the first pass follows the first-launch rule";

@@ -237,11 +237,13 @@ TEST_F(LoadingTest, NetworkDialogFollowsTheDeviceWithinAFrame) {
   EXPECT_EQ(Device().openedSettings().front(), "android.settings.WIFI_SETTINGS");
 }
 
-TEST_F(LoadingTest, TheAdvertStandInEndsTheWaitAtOnce) {
+TEST_F(LoadingTest, WithoutAnAppOpenAdvertTheAdvertFlowEndsTheWaitOnceConsentHasAnswered) {
+  // A first launch shows no app-open advert: the remote answer comes in the first frame, the
+  // consent stand-in answers within 0.2 s, then the bar fills in 0.5 s.
   OpenLoading(true);
   const double switchedAt = RunUntilGameScene(120);
   ASSERT_GT(switchedAt, 0);
-  EXPECT_LT(switchedAt, 0.6);
+  EXPECT_LT(switchedAt, 0.8);
   EXPECT_FALSE(LoadingScreen::isLoading);
 }
 

@@ -98,8 +98,11 @@ class GameWindowTest : public ::testing::Test {
   void RunToLevel() {
     for (int i = 0; i < 600; ++i) {
       window_->RunFrame();
-      if (auto* ads = services::DesktopMobileAdsStandIn(); ads && ads->AppOpenShowing())
-        ads->CloseAppOpen();
+      if (auto* ads = services::DesktopMobileAdsStandIn()) {
+        // Other windows on the display may take the focus; the player has this one in front.
+        ads->SetAppState(services::AppState::Foreground);
+        if (ads->AppOpenShowing()) ads->CloseAppOpen();
+      }
       auto* draw = FindFirstActive<DrawUtils>();
       LoadingView* view = LoadingView::Instance();
       if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) return;
@@ -282,6 +285,8 @@ TEST_F(GameWindowTest, TheAppOpenAdvertOverTheLoadingScreenClosesWithTheMouse) {
   for (int i = 0; i < 600 && !(ads && ads->AppOpenShowing()); ++i) {
     window_->RunFrame();
     ads = services::DesktopMobileAdsStandIn();
+    // Other windows on the display may take the focus; the player has this one in front.
+    if (ads) ads->SetAppState(services::AppState::Foreground);
   }
   ASSERT_TRUE(ads && ads->AppOpenShowing()) << "no app-open advert at the second start";
   LoadingView* view = LoadingView::Instance();
