@@ -38,7 +38,7 @@ struct ServiceSettings {
   /// The consent service's "debug geography": "disabled", "eea" or "not-eea".
   std::string debugGeography = "disabled";
   /// From a consent request to its answer (real time).
-  double consentLatencySeconds = 0.1;
+  double consentLatencySeconds = 0;
   /// A JSON file or an http(s) URL; empty: remote_config.json in the data folder, else the
   /// shipped answer.
   std::string remoteConfig;
