@@ -138,6 +138,13 @@ TEST_F(LoadingTest, ClosingAnimationDrivesTheCarAcrossThenAsksForTheBannerOnce) 
   ASSERT_TRUE(InGameScene() || RunUntilGameScene(5) > 0);
   const double doneFrom = time::Now() - 1 / 60.0;
   const size_t bannersBefore = Ads().bannerRequests.size();
+  test::LogCapture log;
+  auto collapsibleRequests = [&log] {
+    int n = 0;
+    for (const std::string& line : log.lines())
+      n += line.find("==> admob banner:") != std::string::npos;
+    return n;
+  };
   std::vector<float> xs;
   float tireAngle = 0;
   double hiddenAt = -1;
@@ -158,9 +165,10 @@ TEST_F(LoadingTest, ClosingAnimationDrivesTheCarAcrossThenAsksForTheBannerOnce) 
   EXPECT_LT(tireAngle, -360);  // several incremental half turns
   ASSERT_EQ(Ads().bannerRequests.size(), bannersBefore + 1);
   EXPECT_TRUE(Ads().bannerRequests.back());
-  EXPECT_EQ(AdMobBanner::Instance()->reloads, 1);
+  EXPECT_EQ(collapsibleRequests(), 1);
   Frames(60);
   EXPECT_EQ(Ads().bannerRequests.size(), bannersBefore + 1);
+  EXPECT_EQ(collapsibleRequests(), 1);
 }
 
 // The level under the closing animation already allows drawing (0.4 s after its map is
@@ -229,11 +237,13 @@ TEST_F(LoadingTest, NetworkDialogFollowsTheDeviceWithinAFrame) {
   EXPECT_EQ(Device().openedSettings().front(), "android.settings.WIFI_SETTINGS");
 }
 
-TEST_F(LoadingTest, TheAdvertStandInEndsTheWaitAtOnce) {
+TEST_F(LoadingTest, WithoutAnAppOpenAdvertTheAdvertFlowEndsTheWaitOnceConsentHasAnswered) {
+  // A first launch shows no app-open advert: the remote answer comes in the first frame, the
+  // consent stand-in answers within 0.2 s, then the bar fills in 0.5 s.
   OpenLoading(true);
   const double switchedAt = RunUntilGameScene(120);
   ASSERT_GT(switchedAt, 0);
-  EXPECT_LT(switchedAt, 0.6);
+  EXPECT_LT(switchedAt, 0.8);
   EXPECT_FALSE(LoadingScreen::isLoading);
 }
 
