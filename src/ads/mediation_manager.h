@@ -68,14 +68,6 @@ class MediationManager : public TW_Singleton<MediationManager> {
   std::vector<std::vector<services::EventParameter>> _listTempImpressionData;
 };
 
-/// The collapsible banner of the mobile-ads network.
-class AdMobBanner : public TW_Singleton<AdMobBanner> {
- public:
-  std::string TypeName() const override { return "AdMobBanner"; }
-  int reloads = 0;
-  void ReloadBanner() { ++reloads; }
-};
-
 using TidewellSDK::SDKManager;
 
 }  // namespace qm

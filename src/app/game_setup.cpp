@@ -34,6 +34,7 @@ std::unique_ptr<Runtime> CreateGameRuntime(RuntimeOptions options, RuntimeMode m
   serviceOptions.dataDir = DataDirOrDefault(runtime->options().dataDir);
   serviceOptions.assetDir =
       runtime->options().assetDir.empty() ? DefaultAssetDir() : runtime->options().assetDir;
+  serviceOptions.overrides = services::CommandLineOverrides();
   services::Install(services::MakeDesktopServices(serviceOptions));
   RegisterEngineComponents(Components());
   RegisterGameComponents(Components());

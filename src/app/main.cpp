@@ -13,6 +13,7 @@
 #include "app/prefs_command.h"
 #include "app/solve_command.h"
 #include "app/window_commands.h"
+#include "services/service_settings.h"
 
 int main(int argc, char** argv) {
   using namespace qm::app;
@@ -41,6 +42,24 @@ int main(int argc, char** argv) {
   app.add_flag("--offline", global.offline,
                "Play as if the network were gone (the game shows its network dialog)");
   app.add_flag("--software", global.software, "Draw the window with the software renderer");
+  qm::services::ServiceOverrides services;
+  app.add_option("--ads-fill", services.adsFill,
+                 "Share of advert loads the stand-in networks fill, 0 to 1 (default: "
+                 "services.json)")
+      ->type_name("RATE")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ads-latency", services.adsLatency,
+                 "Seconds the stand-in networks take to answer a load")
+      ->type_name("SECONDS")
+      ->check(CLI::Range(0.0, 600.0));
+  std::string consent;
+  app.add_option("--consent", consent, "What the consent stand-in answers")
+      ->type_name("required|not-required|error|no-form")
+      ->check(CLI::IsMember({"required", "not-required", "error", "no-form"}));
+  app.add_option("--remote-config", services.remoteConfig,
+                 "Remote configuration from this JSON file or http(s) URL")
+      ->type_name("FILE_OR_URL");
+  app.add_flag("--no-ads", services.noAds, "Play without adverts");
 
   CommandRun run;
   AddPrefsCommand(app, global, run);
@@ -65,6 +84,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   qm::SetDefaultAssetDir(*assetDir);
+  if (!consent.empty()) services.consent = qm::services::ParseConsentOutcome(consent);
+  qm::services::SetCommandLineOverrides(services);
   if (!run) {
     // No command: open the game window.
     WindowOptions window;

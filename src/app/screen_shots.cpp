@@ -8,10 +8,31 @@
 #include "drawing/draw_utils.h"
 #include "engine/device/desktop_device.h"
 #include "platform/render.h"
+#include "services/desktop_consent.h"
+#include "services/service_set.h"
 #include "startup/loading_scene.h"
 #include "startup/loading_view.h"
 
 namespace qm::app {
+namespace {
+
+// The consent form as a first start in the European Economic Area shows it; the answer is
+// never kept, so the shot changes nothing in the data folder.
+void ShowConsentForm(Runtime& runtime) {
+  services::DesktopConsent::Options options;
+  options.outcome = services::ConsentOutcome::Required;
+  auto consent = std::make_unique<services::DesktopConsent>(options);
+  services::DesktopConsent& form = *consent;
+  auto* set = runtime.Service<services::ServiceSet>();
+  if (!set) return;
+  set->consent = std::move(consent);
+  bool updated = false;
+  form.RequestUpdate({}, [&](const std::string&) { updated = true; });
+  for (int i = 0; i < 60 && !updated; ++i) runtime.Frame();
+  form.ShowFormIfRequired({});
+}
+
+}  // namespace
 
 bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path& dataDir,
                          const std::filesystem::path& out, int width, int height) {
@@ -41,7 +62,10 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
         LoadingView* view = LoadingView::Instance();
         if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) break;
       }
-      if (device::DesktopDevice* desktop = device::Desktop()) desktop->SetNetworkReachable(false);
+      if (screen == "consent")
+        ShowConsentForm(*runtime);
+      else if (device::DesktopDevice* desktop = device::Desktop())
+        desktop->SetNetworkReachable(false);
       runtime->Frame();
     }
     ok = RenderToPng(out, width, height);

@@ -40,4 +40,7 @@ class Mediation {
   virtual void SetImpressionListener(std::function<void(const Impression&)> listener) = 0;
 };
 
+/// The run's service (a silent one when none is installed).
+Mediation& MediationService();
+
 }  // namespace qm::services

@@ -4,6 +4,7 @@
 //   attribution  -> <data folder>/attribution.jsonl (events and ad-revenue reports)
 //   remote config <- a JSON object of variable name to value, read at each fetch from
 //                    <data folder>/remote_config.json, else the one shipped in the assets
+// How they behave is read from services.json (service_settings.h).
 #include <filesystem>
 
 #include "services/service_set.h"
@@ -19,8 +20,10 @@ struct DesktopServiceOptions {
   /// The game's assets: their RemoteConfig/RemoteConfigServer.json answers the fetches of a
   /// data folder without a remote_config.json of its own.
   std::filesystem::path assetDir;
-  /// Empty: as above.
+  /// Empty: the settings' source, else as above.
   std::filesystem::path remoteConfigFile;
+  /// The command line's say over services.json (see service_settings.h).
+  ServiceOverrides overrides;
 };
 
 ServiceSet MakeDesktopServices(const DesktopServiceOptions& options);

@@ -32,4 +32,25 @@ Attribution& AttributionService() {
   return set && set->attribution ? *set->attribution : SilentAttribution();
 }
 
+Mediation& MediationService() {
+  ServiceSet* set = Installed();
+  return set && set->mediation ? *set->mediation : SilentMediation();
+}
+
+MobileAds& MobileAdsService() {
+  ServiceSet* set = Installed();
+  return set && set->mobileAds ? *set->mobileAds : SilentMobileAds();
+}
+
+Consent& ConsentService() {
+  ServiceSet* set = Installed();
+  return set && set->consent ? *set->consent : SilentConsent();
+}
+
+const ServiceSettings& InstalledSettings() {
+  static const ServiceSettings defaults;
+  ServiceSet* set = Installed();
+  return set ? set->settings : defaults;
+}
+
 }  // namespace qm::services

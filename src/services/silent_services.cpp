@@ -37,11 +37,74 @@ class SilentAttributionImpl : public Attribution {
                     const std::map<std::string, std::string>&) override {}
 };
 
+// No advert ever fills: loads fail at once, shows do nothing.
+class SilentMediationImpl : public Mediation {
+ public:
+  void Init(const std::string&, std::function<void()> done) override {
+    if (done) done();
+  }
+  void SetConsent(bool) override {}
+  void LoadInterstitial(FullScreenListener listener) override {
+    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
+  }
+  void ShowInterstitial(const std::string&) override {}
+  void LoadRewarded(FullScreenListener listener) override {
+    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
+  }
+  void ShowRewarded(const std::string&) override {}
+  void ShowBanner(bool) override {}
+  void SetImpressionListener(std::function<void(const Impression&)>) override {}
+};
+
+class SilentMobileAdsImpl : public MobileAds {
+ public:
+  void Init(std::function<void()> done) override {
+    if (done) done();
+  }
+  void SetAppStateListener(std::function<void(AppState)>) override {}
+  // Banner views keep nothing and never answer; an app-open load fails at once.
+  void CreateBannerView(BannerSlot, const std::string&, AdPosition, MobileAdListener) override {}
+  bool HasBannerView(BannerSlot) const override { return false; }
+  void LoadBanner(BannerSlot, const std::map<std::string, std::string>&) override {}
+  void HideBanner(BannerSlot) override {}
+  void DestroyBannerView(BannerSlot) override {}
+  ResponseInfo BannerResponse(BannerSlot) const override { return {}; }
+  void LoadAppOpen(const std::string&, std::function<void(const std::string&)> done) override {
+    if (done) done("no adverts in this run");
+  }
+  void SetAppOpenListener(MobileAdListener) override {}
+  bool AppOpenCanShow() const override { return false; }
+  void ShowAppOpen() override {}
+  void DestroyAppOpen() override {}
+  ResponseInfo AppOpenResponse() const override { return {}; }
+};
+
+// Nobody needs to be asked: adverts may be requested at once.
+class SilentConsentImpl : public Consent {
+ public:
+  void RequestUpdate(const ConsentRequestParameters&,
+                     std::function<void(const std::string&)> done) override {
+    if (done) done({});
+  }
+  ConsentStatus Status() const override { return ConsentStatus::NotRequired; }
+  bool IsFormAvailable() const override { return false; }
+  void ShowFormIfRequired(std::function<void(const std::string&)> done) override {
+    if (done) done({});
+  }
+  bool CanRequestAds() const override { return true; }
+};
+
 }  // namespace
 
 ServiceSet MakeSilentServices() {
-  return {std::make_unique<SilentAnalyticsImpl>(), std::make_unique<SilentRemoteConfigImpl>(),
-          std::make_unique<SilentAttributionImpl>()};
+  ServiceSet set;
+  set.analytics = std::make_unique<SilentAnalyticsImpl>();
+  set.remoteConfig = std::make_unique<SilentRemoteConfigImpl>();
+  set.attribution = std::make_unique<SilentAttributionImpl>();
+  set.mediation = std::make_unique<SilentMediationImpl>();
+  set.mobileAds = std::make_unique<SilentMobileAdsImpl>();
+  set.consent = std::make_unique<SilentConsentImpl>();
+  return set;
 }
 
 Analytics& SilentAnalytics() {
@@ -54,6 +117,19 @@ RemoteConfig& SilentRemoteConfig() {
 }
 Attribution& SilentAttribution() {
   static SilentAttributionImpl silent;
+  return silent;
+}
+
+Mediation& SilentMediation() {
+  static SilentMediationImpl silent;
+  return silent;
+}
+MobileAds& SilentMobileAds() {
+  static SilentMobileAdsImpl silent;
+  return silent;
+}
+Consent& SilentConsent() {
+  static SilentConsentImpl silent;
   return silent;
 }
 

@@ -11,5 +11,8 @@ ServiceSet MakeSilentServices();
 Analytics& SilentAnalytics();
 RemoteConfig& SilentRemoteConfig();
 Attribution& SilentAttribution();
+Mediation& SilentMediation();
+MobileAds& SilentMobileAds();
+Consent& SilentConsent();
 
 }  // namespace qm::services

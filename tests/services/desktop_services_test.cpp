@@ -110,7 +110,7 @@ TEST(FileRemoteConfigTest, TheDataFolderFileWinsOverTheShippedOne) {
 
 TEST(DesktopServicesTest, EventsAndRevenueAreRecordedOneObjectALineInOrder) {
   test::TempDir dir;
-  ServiceSet set = MakeDesktopServices({dir.path(), {}, {}});
+  ServiceSet set = MakeDesktopServices({dir.path(), {}, {}, {}});
   set.analytics->LogEvent("ad_impression", {EventParameter::Text("ad_platform", "desktop"),
                                             EventParameter::Number("value", 0.012345),
                                             EventParameter::Text("currency", "USD")});

@@ -108,6 +108,8 @@ QM_LAZY(sdl, int, SDL_RenderCopyExF,
         (renderer, texture, srcrect, dstrect, angle, center, flip))
 QM_LAZY(sdl, int, SDL_RenderFillRect, (SDL_Renderer * renderer, const SDL_Rect* rect),
         (renderer, rect))
+QM_LAZY(sdl, int, SDL_RenderFillRects, (SDL_Renderer * renderer, const SDL_Rect* rects, int count),
+        (renderer, rects, count))
 QM_LAZY(sdl, int, SDL_RenderFlush, (SDL_Renderer * renderer), (renderer))
 QM_LAZY(sdl, int, SDL_RenderGeometryRaw,
         (SDL_Renderer * renderer, SDL_Texture* texture, const float* xy, int xy_stride,

@@ -1,0 +1,608 @@
+"""The curriculum's late bands as puzzles: maps 80 to 129.
+
+80 to 99 are long maps built on chains of mechanisms (the line presses one switch, the
+mechanism it drives lets the car press the next), each with one idea; 100 to 129 are the
+master levels, the hardest combinations of everything before, and 129 is the finale.
+"""
+
+import sys
+
+if "build_maps" not in sys.modules:  # the builder runs as a script: register in its table
+    sys.modules["build_maps"] = sys.modules["__main__"]
+
+from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
+from mapkit import ROAD_END, Map, bowl, line  # noqa: E402
+
+
+def cannon_cup(m, x, receiver, y=3.8):
+    """A stone cup hanging over the road with a switch on its floor at height y, and a cannon
+    above that fires straight down into it: the cannon's shot presses the switch. Hung above
+    the road rather than sunk in it, the cup's spent bullet never lies in the car's way."""
+    m.ground([(x - 0.8, y - 0.4), (x + 0.8, y - 0.4), (x + 0.8, y + 0.6), (x + 0.55, y + 0.6), (x + 0.55, y),
+              (x - 0.55, y), (x - 0.55, y + 0.6), (x - 0.8, y + 0.6)], style="stone", name="Cup")
+    m.switch(x, y, receiver)
+    m.block(x - 0.7, y + 2.9, x + 0.7, y + 3.3, name="Beam")
+    m.cannon("cannon", x, y + 2.4, 180)
+
+def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
+    """A high road for a car driving left: a shelf with its top at y from x1 on to the left,
+    with an optional notch (left x, right x, depth) in it. Like the main road it runs on past
+    the field and ends in a bowl off screen, so the car stays on the map after the win."""
+    top = [(x1, y)]
+    bottom = [(-44.0, y - thickness), (x1, y - thickness)]
+    if notch:
+        nl, nr, depth = notch
+        top += [(nr, y), (nr, y - depth), (nl, y - depth), (nl, y)]
+        floor = y - depth - 0.4
+        if floor < y - thickness:  # a deep notch hangs below the shelf, with a floor under it
+            bottom = [(-44.0, y - thickness), (nl - 0.2, y - thickness), (nl - 0.2, floor), (nr + 0.2, floor),
+                      (nr + 0.2, y - thickness), (x1, y - thickness)]
+    top += [(-ROAD_END, y)] + bowl(-1, y)
+    m.ground(bottom + top, style=style, name="Shelf")
+
+# ---- the finale -------------------------------------------------------------------------
+
+
+@map_("129")
+def the_finale():
+    m = Map("129", "The Grand Run", "the finale: a ramp across the gap under the saw whose end holds the switch up on the bank, so the elevator stays up while the car crosses; the car itself then presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M2 M4 M5")
+    m.start(-6.4, 0)
+    h = 0.5
+    pit = lift_pit(m, "lift", -1.1, one_way=False, y=h)
+    pair_pit = [(3.75, h), (3.75, h - 3), (5.45, h - 3), (5.45, h)]
+    m.road([(-4.7, 0), (-4.7, -5), (-3.5, -5), (-3.5, h)] + pit + pair_pit)
+    m.spikes(-4.1, -4.65, 1.2, 0.7)
+    m.spikes(4.6, h - 2.65, 1.7, 0.7)
+    m.saw(-4.1, 2.4)
+    m.switch(-2.5, h, "lift")
+    m.switch(0.7, h, "pair")
+    m.platform_pair("pair", 3.1, h)
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.flag(6.0, h)
+    m.solution(line((-5.6, 0.25), (-3.6, 0.75), (-1.95, 0.77)))
+    return m
+
+
+# ---- chains: one press leads to the next ------------------------------------------------
+
+
+@map_("81")
+def the_bot_presses_it():
+    m = Map("81", "The Bot Presses It", "a chain: no stroke may reach the elevator pit or the switch, but the bot car up on the shelf drives to the switch if the line bridges the notch in its way, and the elevator rises for the red car", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.0))
+    m.ground([(0.4, 3.2), (7.5, 3.2), (7.5, 4.2), (4.6, 4.2), (4.6, 3.4), (3.2, 3.4), (3.2, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
+    m.switch(1.5, 4.2, "lift")
+    m.bot_car(6.4, 4.2, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    m.flag(5.0, 0)
+    m.solution(line((2.95, 4.45), (5.2, 4.45)))
+    return m
+
+
+@map_("83")
+def the_car_fires_it():
+    m = Map("83", "The Car Fires It", "a chain: a ramp up across the gap, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M2 M5")
+    m.start(-6.2, 0)
+    h = 0.6
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, h)] + lift_pit(m, "lift", 1.4, y=h))
+    m.spikes(-4.05, -4.65, 1.5, 0.7)
+    m.switch(-2.2, h, "cannon")
+    cannon_cup(m, 5.4, "lift")
+    m.block_draw("nodraw", -1.6, -1.0, 7.5, 8.5)
+    m.flag(3.4, h)
+    m.solution(line((-5.6, 0.25), (-3.4, 0.85), (-2.6, 0.87)))
+    return m
+
+
+@map_("85")
+def the_bot_lowers_the_wall():
+    m = Map("85", "The Bot Lowers The Wall", "a chain: the platform pair's switch is up on the bot car's shelf, out of the stroke's reach; bridge the gap in the bot's road and it drives onto the switch, lowering the wall and raising the floor for the red car", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    m.ground([(1.0, 3.2), (7.5, 3.2), (7.5, 4.4), (4.5, 4.4), (4.5, 3.6), (3.1, 3.6), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
+    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
+    m.switch(2.0, 4.4, "pair")
+    m.bot_car(6.0, 4.4, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.65), (5.0, 4.65)))
+    return m
+
+
+@map_("87")
+def three_presses():
+    m = Map("87", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops into the cup onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m.start(-6.2, 0)
+    pair_pit = [(2.65, 0), (2.65, -3), (4.35, -3), (4.35, 0)]
+    m.road(lift_pit(m, "lift", -2.5) + pair_pit)
+    m.spikes(3.5, -2.65, 1.7, 0.7)
+    shelf_switch(m, -4.6, 5.2, 1.2, "cannon")
+    cannon_cup(m, 5.9, "lift")
+    m.switch(-0.3, 0, "pair")
+    m.platform_pair("pair", 2.0, 0)
+    m.block_draw("nodraw", -3.9, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
+    return m
+
+
+# ---- master levels ----------------------------------------------------------------------
+
+
+@map_("110")
+def the_green_car_presses_it():
+    m = Map("110", "Green Over Red", "the green car drives along the high shelf over its switch, which raises the red car's elevator below; no stroke may reach either, so the line must bridge the notch in the green car's shelf in time", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.7))
+    car_shelf(m, 7.5, 4.2, notch=(3.0, 4.4, 0.8))
+    m.switch(1.95, 4.2, "lift")
+    m.green_car(6.2, 4.2)
+    m.flag(-1.2, 4.2, green=True)
+    m.block_draw("nodraw", -2.0, -1.0, 2.55, 8.5)
+    m.block_draw("nodrawLow", 2.55, -1.0, 7.5, 3.2)
+    m.flag(4.4, 0)
+    m.solution(line((2.6, 4.45), (4.9, 4.45)))
+    return m
+
+
+@map_("100")
+def ramp_that_holds():
+    m = Map("100", "Ramp That Holds", "a tall step with a switch on top and a reversible elevator beyond: the car's own press is not enough, the ramp up the step must run on and lie on the switch to hold the elevator up", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.45
+    m.road([(-0.6, 0), (-0.6, h)] + lift_pit(m, "lift", 2.7, y=h, one_way=False))
+    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
+    m.switch(0.35, h, "lift")
+    m.flag(4.6, h)
+    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (1.0, 1.72)))
+    return m
+
+
+@map_("115")
+def over_her_head_and_into_the_cup():
+    m = Map("115", "Her Head, The Cup", "the switch on the shelf above the person's head fires the cannon, whose bullet drops into the cup onto the elevator's switch: draw the line in the slot between the blade and the shelf, a stroke that slips off touches her", "M4 M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.6))
+    m.person(3.1, 0)
+    shelf_switch(m, 3.1, 3.3, 1.2, "cannon")
+    cannon_cup(m, 5.6, "lift")
+    m.saw(3.1, 4.45)
+    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
+    m.block_draw("nodrawRight", 4.0, -1.0, 7.5, 8.5)
+    m.flag(0.9, 0)
+    m.solution(line((2.5, 3.55), (3.7, 3.55)))
+    return m
+
+
+@map_("89")
+def the_car_fires_the_pair():
+    m = Map("89", "Over Her, Then Fire", "a chain: bridge the pit without sagging onto the person, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
+    m.start(-6.2, 0)
+    pair_pit = [(3.25, 0), (3.25, -3), (4.95, -3), (4.95, 0)]
+    m.road([(-5.2, 0), (-5.2, -2.0), (-2.2, -2.0), (-2.2, 0)] + pair_pit)
+    m.person(-3.7, -2.0)
+    m.spikes(4.1, -2.65, 1.7, 0.7)
+    m.switch(-1.3, 0, "cannon")
+    m.platform_pair("pair", 2.6, 0)
+    cannon_cup(m, 6.1, "pair")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-5.9, 0.35), (-1.5, 0.35)))
+    return m
+
+
+@map_("120")
+def hold_over_her():
+    m = Map("120", "Hold Over Her", "the person waits in a wide pit and a reversible elevator lies beyond the switch: one bridge over her head and under the saw that runs on to lie on the switch and hold the elevator up", "M1 M5")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    m.person(-3.3, -1.9)
+    m.switch(-0.5, 0, "lift")
+    m.saw(-3.3, 2.2)
+    m.block_draw("nodraw", 0.4, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.7, 0.35), (-0.1, 0.35)))
+    return m
+
+
+@map_("91")
+def roof_for_the_bot():
+    m = Map("91", "Roof For The Bot", "a chain: a saw sits in a notch in the bot car's shelf, out of the red car's reach; roof it over so the bot drives on to the switch, which raises the red car's elevator", "M4 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.7))
+    m.ground([(0.4, 3.0), (7.5, 3.0), (7.5, 4.2), (4.7, 4.2), (4.7, 3.2), (3.1, 3.2), (3.1, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.saw(3.9, 3.55)
+    m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
+    m.switch(1.6, 4.2, "lift")
+    m.bot_car(6.4, 4.2, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
+    m.flag(5.0, 0)
+    m.solution(line((2.4, 4.4), (3.9, 4.7), (5.4, 4.4)))
+    return m
+
+
+@map_("86")
+def lift_then_fire():
+    m = Map("86", "Lift, Then Fire", "a chain: the line on the shelf switch raises the first elevator, and the car, once across, drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the second elevator", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -2.6) + lift_pit(m, "lift2", 3.0))
+    shelf_switch(m, -4.7, 5.0, 1.2, "lift1")
+    m.switch(-0.5, 0, "cannon")
+    cannon_cup(m, 5.9, "lift2")
+    m.block_draw("nodraw", -4.0, -1.0, 7.5, 8.5)
+    m.flag(4.7, 0)
+    m.solution(line((-5.2, 5.5), (-4.2, 5.5)))
+    return m
+
+
+@map_("88")
+def roof_then_fire():
+    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw in the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
+    m.saw(-3.0, -0.25)
+    m.switch(-0.2, 0, "cannon")
+    cannon_cup(m, 5.9, "lift")
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
+    return m
+
+
+@map_("90")
+def down_and_hold():
+    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap whose end lies on the switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
+    m.start(-6.3, 1.2)
+    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + lift_pit(m, "lift", -1.0, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-4.2, -4.65, 1.4, 0.7)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-2.45, 0, "lift")
+    m.switch(0.7, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-1.95, 0.27)))
+    return m
+
+
+@map_("92")
+def green_lowers_the_wall():
+    m = Map("92", "Green Lowers The Wall", "a chain for two: the green car on the high shelf drives over the switch of the red car's platform pair; the stroke may reach neither car's road but the notch in the green car's shelf, which it must bridge", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    car_shelf(m, 7.5, 4.4, notch=(3.1, 4.5, 0.8))
+    m.switch(2.0, 4.4, "pair")
+    m.green_car(6.0, 4.4)
+    m.flag(-1.4, 4.4, green=True)
+    m.block_draw("nodraw", -2.2, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.4)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.65), (5.0, 4.65)))
+    return m
+
+
+@map_("93")
+def let_the_bot_down():
+    m = Map("93", "Let The Bot Down", "a chain: the bot car's shelf ends at a high drop above the ledge with the elevator's switch, and a bot that drives off it flips; a slide lets it down onto the switch, which raises the red car's elevator", "M3 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.2))
+    m.ground([(3.3, 4.2), (7.5, 4.2), (7.5, 6.4), (3.3, 6.4)], style="stone", name="High Shelf")
+    m.ground([(-1.2, 2.9), (3.3, 2.9), (3.3, 3.7), (-1.2, 3.7)], style="stone", name="Ledge")
+    m.block(-1.2, 3.7, -0.9, 4.3, name="Stop")
+    m.switch(0.3, 3.7, "lift")
+    m.bot_car(6.3, 6.4, facing_left=True)
+    m.block_draw("nodraw", -1.5, -1.0, 1.2, 8.5)
+    m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 2.9)
+    m.flag(5.2, 0)
+    m.solution(line((4.4, 6.62), (1.3, 3.95)))
+    return m
+
+
+@map_("94")
+def slide_and_hold():
+    m = Map("94", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed whose foot lies on the switch of the reversible elevator and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", -0.2, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-1.75, 0, "lift")
+    m.switch(1.35, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(6.1, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
+@map_("95")
+def roof_that_holds():
+    m = Map("95", "Roof That Holds", "a chain: a roof over the saw in the road whose far leg lies on the switch of the reversible elevator and holds it up; beyond it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.7, 0, "cannon")
+    cannon_cup(m, 6.3, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(5.95, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("96")
+def cliff_saw_hold():
+    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and a reversible elevator lies beyond: one slide that lets the car down past the blade and runs on to lie on the switch, holding the elevator up", "M3 M4 M5")
+    m.start(-6.2, 3.0)
+    m.road([(-4.4, 3.0), (-4.4, 0)] + lift_pit(m, "lift", 2.1, one_way=False))
+    m.saw(-3.4, -0.1)
+    m.switch(0.45, 0, "lift")
+    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
+    m.flag(4.4, 0)
+    m.solution(line((-4.2, 3.25), (0.0, 0.35), (1.05, 0.3)))
+    return m
+
+
+@map_("97")
+def step_then_fire():
+    m = Map("97", "Up, Then Fire", "a chain: a long ramp up the tall step, and on top the car drives over the switch that fires the cannon; its bullet drops into the cup above the ramp onto the switch that raises the elevator ahead", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.3
+    m.road([(-0.4, 0), (-0.4, h)] + lift_pit(m, "lift", 3.3, y=h))
+    m.switch(0.95, h, "cannon")
+    cannon_cup(m, -2.9, "lift", y=4.0)
+    m.block_draw("nodrawCup", -3.8, 3.4, -2.0, 8.5)
+    m.block_draw("nodraw", 0.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.9, 0.25), (-0.5, 1.55), (0.2, 1.57)))
+    return m
+
+
+@map_("98")
+def green_under_the_roof():
+    m = Map("98", "Green Under The Roof", "a chain for two: a saw sits in a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.8))
+    car_shelf(m, 7.5, 4.2, notch=(3.1, 4.7, 1.0), thickness=1.2)
+    m.saw(3.9, 3.55)
+    m.switch(2.0, 4.2, "lift")
+    m.green_car(6.3, 4.2)
+    m.flag(-1.6, 4.2, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.7, 8.5)
+    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.flag(4.6, 0)
+    m.solution(line((2.75, 4.4), (3.9, 4.7), (5.2, 4.4)))
+    return m
+
+
+@map_("99")
+def the_long_chain():
+    m = Map("99", "The Long Chain", "a chain of three: bridge the notch in the bot car's shelf, the bot drives onto the switch that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.2))
+    m.ground([(-0.6, 3.0), (7.5, 3.0), (7.5, 4.0), (4.6, 4.0), (4.6, 3.2), (3.2, 3.2), (3.2, 4.0), (-0.6, 4.0)], style="stone", name="Shelf")
+    m.block(-0.6, 4.0, -0.3, 4.6, name="Stop")
+    m.switch(1.9, 4.0, "cannon")
+    m.bot_car(6.4, 4.0, facing_left=True)
+    cannon_cup(m, -2.6, "lift", y=3.6)
+    m.block_draw("nodraw", -3.6, -1.0, 2.7, 8.5)
+    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.flag(5.2, 0)
+    m.solution(line((2.75, 4.25), (5.1, 4.25)))
+    return m
+
+
+@map_("102")
+def saw_spikes_hold():
+    m = Map("102", "Saw, Spikes, Hold", "the road ends at a high cliff with a saw at its foot and a spike bed beyond, then a reversible elevator: one long slide past the blade and over the spikes whose foot lies on the switch and holds the elevator up", "M3 M4 M5 M9")
+    m.start(-6.3, 3.2)
+    m.road([(-4.9, 3.2), (-4.9, 0)] + lift_pit(m, "lift", 2.6, one_way=False))
+    m.saw(-4.1, -0.1)
+    m.spikes(-2.2, 0.25, 2.4, 0.5)
+    m.switch(0.95, 0, "lift")
+    m.block_draw("nodraw", 1.7, -1.0, 7.5, 8.5)
+    m.flag(4.8, 0)
+    m.solution(line((-4.7, 3.45), (-0.6, 0.4), (1.55, 0.3)))
+    return m
+
+
+@map_("103")
+def late_bridge_that_holds():
+    m = Map("103", "Late Bridge, Held", "a heavy bot car drives at the red car across the gap: draw the bridge high so it lands after the bot has fallen in, and long enough that its end lies on the switch of the reversible elevator beyond", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(-1.4, 0), (-1.4, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 4.0, one_way=False))
+    m.spikes(-0.5, -4.65, 1.8, 0.7)
+    m.switch(1.75, 0, "lift")
+    m.bot_car(2.4, 0, facing_left=True)
+    m.block_draw("nodraw", 2.5, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-2.2, 6.0), (2.3, 6.0)))
+    return m
+
+
+@map_("109")
+def over_her_and_hold():
+    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head that runs on along the bank to lie on the switch and hold the elevator up", "M2 M5")
+    m.start(-6.0, 1.0)
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
+    m.person(0.6, 0)
+    m.switch(2.1, 1.85, "lift")
+    m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
+    m.flag(6.2, 1.85)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
+    return m
+
+
+@map_("105")
+def under_the_blade_and_hold():
+    m = Map("105", "Under The Blade, Held", "a wide gap down to a lower bank under a hanging saw, then a reversible elevator: the sloping bridge passes below the blade and runs on to lie on the switch, holding the elevator up", "M1 M4 M5")
+    m.start(-6.2, 1.2)
+    m.road([(-3.9, 1.2), (-3.9, -5), (-0.5, -5), (-0.5, 0)] + lift_pit(m, "lift", 2.9, one_way=False))
+    m.spikes(-2.2, -4.65, 3.4, 0.7)
+    m.saw(-1.6, 2.55)
+    m.switch(0.65, 0, "lift")
+    m.block_draw("nodraw", 1.55, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-5.0, 1.45), (-3.9, 1.45), (-0.4, 0.3), (1.2, 0.28)))
+    return m
+
+
+@map_("112")
+def slide_then_fire():
+    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.6))
+    m.spikes(-3.4, 0.25, 2.4, 0.5)
+    m.switch(0.2, 0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=4.6)
+    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
+    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    return m
+
+
+@map_("114")
+def roof_hold_once():
+    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.6))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.6, 0, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(6.3, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("116")
+def slide_hold_fire():
+    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.switch(-1.75, 0, "lift1")
+    m.switch(2.0, 0, "cannon")
+    cannon_cup(m, 6.2, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(5.8, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
+@map_("118")
+def green_over_her():
+    m = Map("118", "Green Over Her", "a chain for two: the person waits in a pit in the green car's high shelf; bridge it without sagging onto her and the green car drives on over the switch that raises the red car's elevator below", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.0))
+    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0))
+    m.person(4.15, 2.4)
+    m.switch(1.6, 4.4, "lift")
+    m.green_car(6.6, 4.4)
+    m.flag(-1.6, 4.4, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.4)
+    m.flag(6.3, 0)
+    m.solution(line((2.4, 4.7), (5.9, 4.7)))
+    return m
+
+
+@map_("121")
+def saw_step_hold():
+    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
+    m.start(-6.3, 0)
+    h = 1.4
+    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
+    m.saw(-0.6, 0.1)
+    m.switch(1.05, h, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
+    return m
+
+
+@map_("124")
+def cliff_then_fire():
+    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it: a slide down, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.4, "pair", y=4.6)
+    m.block_draw("nodrawCup", -3.3, 4.0, -1.5, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    return m
+
+
+@map_("101")
+def hold_under_the_blade():
+    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
+    m.spikes(-4.05, -4.65, 1.5, 0.7)
+    m.switch(-1.3, 0, "lift")
+    m.saw(-1.3, 1.75)
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
+    m.flag(3.6, 0)
+    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
+    return m
+
+
+@map_("104")
+def under_the_blade_then_fire():
+    m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-2.8, -5), (-2.8, 0)] + lift_pit(m, "lift", 2.2))
+    m.spikes(-3.8, -4.65, 2.0, 0.7)
+    m.saw(-3.8, 1.8)
+    m.switch(-1.6, 0, "cannon")
+    cannon_cup(m, 5.6, "lift")
+    m.block_draw("nodraw", -2.1, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-5.5, 0.3), (-2.2, 0.3)))
+    return m
+
+
+@map_("107")
+def roof_for_the_bot_pair():
+    m = Map("107", "The Bot Under The Roof", "a chain: a saw in a notch in the bot car's shelf; roof it over and the bot drives on to the switch of the platform pair, which lowers the wall and raises the floor for the red car below", "M4 M5 M7")
+    m.start(-6.2, 0)
+    m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
+    m.spikes(2.5, -2.65, 1.7, 0.7)
+    m.platform_pair("pair", 1.0, 0)
+    m.ground([(1.0, 3.0), (7.5, 3.0), (7.5, 4.4), (4.7, 4.4), (4.7, 3.4), (3.1, 3.4), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
+    m.saw(3.9, 3.75)
+    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
+    m.switch(2.0, 4.4, "pair")
+    m.bot_car(6.2, 4.4, facing_left=True)
+    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.0)
+    m.flag(4.6, 0)
+    m.solution(line((2.7, 4.6), (3.9, 4.9), (5.3, 4.6)))
+    return m
+
+
+@map_("117")
+def cliff_hold_once():
+    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff: a slide down whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-5.0, 2.8), (-5.0, 0)] + lift_pit(m, "lift1", 0.35, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.switch(-1.9, 0, "lift1")
+    m.switch(2.5, 0, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(6.2, 0)
+    m.solution(line((-4.8, 3.05), (-1.8, 0.35), (-1.3, 0.3)))
+    return m
+
