@@ -316,3 +316,19 @@ def green_fires_for_red():
     m.green_car(6.6, 0)
     m.solution(line((5.5, 0.35), (4.05, 0.35)))
     return m
+
+
+@map_("65")
+def green_bridges_red_plank():
+    m = Map("65", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x + 0.8, y) for x, y in HILL]
+    m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
+    m.spikes(4.8, -4.65, 1.0, 0.7)
+    m.switch(3.4, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 2.9, 8.5)
+    m.flag(-0.6, 0)
+    m.flag(3.2, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.7, 0.35), (3.2, 0.35)))
+    return m
