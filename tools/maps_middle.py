@@ -35,7 +35,7 @@ def bridge_and_hold():
 def lift_me_up():
     m = Map("44", "Lift Me Up", "a one-way elevator carries the car up to the high road, but risen too early it is a wall: drop the line from high above the switch so it lands once the car is on the deck", "M5")
     m.start(-6.2, 0)
-    m.road([(-4.35, 0), (-4.35, -1.4), (-2.65, -1.4), (-2.65, 0.795)])
+    m.road([(-4.35, 0), (-4.35, -2.0), (-2.65, -2.0), (-2.65, 0.795)])
     m.elevator("lift", -3.5, 0.795, one_way=True)
     m.block_draw("nodraw", -7.5, -1.0, -1.2, 3.0)
     m.switch(1.0, 0.795, "lift")
@@ -130,17 +130,18 @@ def bridge_for_the_bullet():
     m = Map("54", "Bridge For The Bullet", "the cannon on the high shelf fires as the cars start, but its bullet drops into the notch in the shelf: a bridge over the notch lets it roll on to the switch that raises the elevator in the car's way", "M5 M1")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.5))
-    # The shelf: a stop at its left end, the switch, then the notch that swallows the bullet.
-    m.ground([(-0.8, 2.0), (7.5, 2.0), (7.5, 3.6), (2.6, 3.6), (2.6, 2.6), (1.0, 2.6), (1.0, 3.6), (-0.2, 3.6), (-0.2, 4.2), (-0.8, 4.2)], style="stone", name="Shelf")
-    m.switch(0.4, 3.6, "lift")
-    m.cannon("cannon", 6.6, 4.05, 90, auto=True)
+    # The shelf, high above the flag: a stop at its left end, the switch, then the notch
+    # that swallows the bullet.
+    m.ground([(-0.8, 3.4), (7.5, 3.4), (7.5, 5.0), (2.6, 5.0), (2.6, 4.0), (1.0, 4.0), (1.0, 5.0), (-0.2, 5.0), (-0.2, 5.6), (-0.8, 5.6)], style="stone", name="Shelf")
+    m.switch(0.4, 5.0, "lift")
+    m.cannon("cannon", 6.6, 5.45, 90, auto=True)
     # A roof over the switch: only the bullet, rolling under it, can press it.
-    m.block(-0.8, 4.45, 1.0, 4.75, name="Roof")
+    m.block(-0.8, 5.85, 1.0, 6.15, name="Roof")
     m.block_draw("nodraw", -7.5, -1.0, -0.2, 8.5)
-    m.block_draw("nodrawLow", -0.2, -1.0, 7.5, 2.0)
-    m.block_draw("nodrawSwitch", -0.2, 2.0, 0.95, 4.45)
+    m.block_draw("nodrawLow", -0.2, -1.0, 7.5, 3.4)
+    m.block_draw("nodrawSwitch", -0.2, 3.4, 0.95, 5.85)
     m.flag(1.6, 0)
-    m.solution(line((0.6, 3.95), (3.0, 3.95)))
+    m.solution(line((0.6, 5.35), (3.0, 5.35)))
     return m
 
 
@@ -289,12 +290,12 @@ def hold_both_aslant():
     m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
     m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
     m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
-    shelf_switch(m, -1.5, 3.0, 1.2, "liftRed")
-    shelf_switch(m, 1.5, 4.6, 1.2, "liftGreen")
+    shelf_switch(m, -1.5, 3.8, 1.2, "liftRed")
+    shelf_switch(m, 1.5, 5.4, 1.2, "liftGreen")
     m.flag(-2.2, 0)
     m.flag(2.2, 0, green=True)
     m.green_car(6.3, 0)
-    m.solution(line((-2.1, 3.5), (2.1, 5.1)))
+    m.solution(line((-2.1, 4.3), (2.1, 5.9)))
     return m
 
 
@@ -332,3 +333,4 @@ def green_bridges_red_plank():
     m.green_car(6.6, 0)
     m.solution(line((5.7, 0.35), (3.2, 0.35)))
     return m
+
