@@ -334,3 +334,4 @@ def green_bridges_red_plank():
     m.solution(line((5.7, 0.35), (3.2, 0.35)))
     return m
 
+
