@@ -333,5 +333,3 @@ def green_bridges_red_plank():
     m.green_car(6.6, 0)
     m.solution(line((5.7, 0.35), (3.2, 0.35)))
     return m
-
-
