@@ -780,9 +780,6 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 COURSES = {}
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
 COURSES["55"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
-COURSES["63"] = dict(parts=[('step', 1.31), ('gap', 1.5)], two_flags=True)
-COURSES["64"] = dict(parts=[('gap', 1.7), ('gap', 1.5)], two_flags=True, spacing=0.6)
-COURSES["65"] = dict(parts=[('gap_down', 2.3, 0.8)], start_h=1.6, green=[('gap', 1.6)])
 COURSES["66"] = dict(parts=[('gap', 1.8), ('gap_up', 1.4, 1.1)], two_flags=True)
 COURSES["67"] = dict(parts=[('gap_up', 1.7, 1.0), ('gap', 1.3)], two_flags=True, spacing=0.6)
 COURSES["68"] = dict(parts=[('gap', 1.2), ('gap_up', 1.8, 1.2)], two_flags=True, spacing=0.6)
