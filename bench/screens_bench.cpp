@@ -1,13 +1,15 @@
 // The cost of a window frame with a popup open over level 1: the shop (both tabs filled,
 // the skin tab shown) and the win screen with the needle mid-swing and ten coins flying. One
 // iteration draws one frame into a software renderer that keeps its text textures, as the
-// render stage does in a window, after one frame of game logic.
+// render stage does in a window, after one frame of game logic; with `kept` it also keeps
+// the level's still layers, as the window does.
 //
 //   build/bench/qm_bench_screens_bench --benchmark_repetitions=20
 #include <benchmark/benchmark.h>
 
 #include "app/level_session.h"
 #include "data/user_data.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/text.h"
 #include "platform/log.h"
@@ -20,7 +22,7 @@ struct Quiet {
   Quiet() { log::SetStderrLevel(log::Level::Error); }
 } quiet;
 
-// range(0): 0 the shop, 1 the win screen.
+// range(0): 0 the shop, 1 the win screen; range(1): 1 keeps still layers.
 void BM_ScreenWindowFrame(benchmark::State& state) {
   LevelSession session(2);
   session.WaitUntilDrawAllowed();
@@ -50,10 +52,13 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
   }
   {
     render::TextCache text(renderer);
+    render::LayerCache layers(renderer);
+    const bool kept = state.range(1) == 1;
     for (auto _ : state) {
       // The win screen's swing and flight would end: its state is held, only drawn.
       if (!win) session.runtime().Frame();
       render::Canvas canvas(renderer, 1080, 1920, &text);
+      if (kept) canvas.SetLayers(&layers);
       render::DrawFrame(canvas);
       canvas.Flush();
       SDL_RenderFlush(renderer);
@@ -63,7 +68,10 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_ScreenWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenWindowFrame)
+    ->ArgNames({"popup", "kept"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qm

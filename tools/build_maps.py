@@ -778,25 +778,8 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["41"] = dict(parts=[('gap', 1.5), ('gap', 1.2), ('gap', 1.3)], spacing=0.6)
-COURSES["44"] = dict(parts=[('person_pit', 3.3), ('step', 1.31)])
-COURSES["49"] = dict(parts=[('gap', 1.7), ('gap_up', 1.3, 0.9), ('gap', 1.4)], spacing=0.6)
-COURSES["50"] = dict(parts=[('gap', 1.9), ('person_pit', 3.2)])
 COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
-COURSES["52"] = dict(parts=[('step', 1.39), ('gap', 2.3)])
-COURSES["53"] = dict(parts=[('drop', 2.6), ('gap', 1.6)], start_h=2.8, spacing=0.6)
-COURSES["54"] = dict(parts=[('gap_down', 2.1, 1.1), ('step', 1.32)], start_h=1.6)
 COURSES["55"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
-COURSES["56"] = dict(parts=[('gap_up', 1.5, 0.7), ('step', 1.41)])
-COURSES["57"] = dict(parts=[('person_pit', 3.0), ('gap_up', 1.7, 0.6)])
-COURSES["58"] = dict(parts=[('drop', 2.5), ('gap', 1.8)], start_h=2.8)
-COURSES["59"] = dict(parts=[('drop', 2.4), ('gap_up', 1.9, 1.2)], start_h=2.8, spacing=0.6)
-COURSES["60"] = dict(parts=[('gap', 1.5), ('gap', 1.4)], two_flags=True, spacing=0.6)
-COURSES["61"] = dict(parts=[('person_pit', 3.2)], green=[('gap', 1.4)])
-COURSES["62"] = dict(parts=[('gap', 1.4), ('gap', 1.5)], two_flags=True, spacing=0.6)
-COURSES["63"] = dict(parts=[('step', 1.31), ('gap', 1.5)], two_flags=True)
-COURSES["64"] = dict(parts=[('gap', 1.7), ('gap', 1.5)], two_flags=True, spacing=0.6)
-COURSES["65"] = dict(parts=[('gap_down', 2.3, 0.8)], start_h=1.6, green=[('gap', 1.6)])
 COURSES["66"] = dict(parts=[('gap', 1.8), ('gap_up', 1.4, 1.1)], two_flags=True)
 COURSES["67"] = dict(parts=[('gap_up', 1.7, 1.0), ('gap', 1.3)], two_flags=True, spacing=0.6)
 COURSES["68"] = dict(parts=[('gap', 1.2), ('gap_up', 1.8, 1.2)], two_flags=True, spacing=0.6)
@@ -820,6 +803,7 @@ def _register_courses():
         MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
 
+import maps_middle  # noqa: E402,F401  maps 41 to 79
 import maps_late  # noqa: E402,F401  maps 80 to 129
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@
 namespace qm {
 
 void Elevator::Start() {
+  // The prefab carries a mark for each kind; only this elevator's own kind shows, so a
+  // player tells a lift that stays up from one that sinks again.
+  if (GameObject* mark = ChildNamed(*this, kOneWayMark)) mark->SetActive(_isOneWay);
+  if (GameObject* mark = ChildNamed(*this, kReversibleMark)) mark->SetActive(!_isOneWay);
   if (!_rbExtension)
     if (GameObject* platform = ChildNamed(*this, "Platform"))
       _rbExtension = platform->GetComponent<Rigidbody>();

@@ -19,6 +19,9 @@ class Elevator : public Component, public ITriggerable {
   bool _isOneWay = false;
 
   static constexpr float kFullTravelSeconds = 0.5f;
+  /// Children that show the kind of elevator: only the one matching `_isOneWay` is shown.
+  static constexpr const char* kOneWayMark = "One-way mark";
+  static constexpr const char* kReversibleMark = "Reversible mark";
 
   void Start() override;
   void OnTrigger(bool isTrigger) override;

@@ -2,15 +2,19 @@
 
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 
-#include "ads/mediation_manager.h"
+#include "ads/ad_mob_banner.h"
+#include "ads/app_open_ad_manager.h"
+#include "ads/mediation_seams.h"
 #include "ads/sdk_manager.h"
 #include "ads/tw_data.h"
 #include "ads/tw_utils.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/store.h"
+#include "startup/loading_screen.h"
 
 namespace qm::TidewellSDK {
 namespace {
@@ -192,16 +196,46 @@ void FirebaseManager::CopyRemoteValues() {
 }
 
 void FirebaseManager::CheckAOARemoteConfig() {
-  const bool mediationReady = MediationManager::Exists() && MediationManager::Instance()->IsInit;
+  const bool mediationReady = IsMediationInit();
   log::Info(std::string("===> check remote config:") + TW_Utils::BoolText(mediationReady) + "   " +
             TW_Utils::BoolText(isGetRemoteConfig));
   if (!mediationReady || !isGetRemoteConfig) return;
   isCheckAOA = true;
-  // The banner choice and the app-open set-up follow with the advert formats; until then
-  // the start-up stand-in releases the loading screen.
+
+  if (TW_Data::GetBoolData("show_collap_ad")) {
+    if (AdMobBanner* banner = AdMobBanner::Instance()) banner->canShow = true;
+  } else {
+    StartMediationBanner();
+  }
+
   const int newUser = store::GetInt("IS_NEW_USER_DF", 0);
   log::Info("===>check new user:" + std::to_string(newUser));
-  if (newUser == 0) store::SetInt("IS_NEW_USER_DF", 1);
+  if (newUser == 0) {
+    store::SetInt("IS_NEW_USER_DF", 1);
+    if (!TW_Data::GetBoolData("show_open_ads_first_open")) {
+      InitAppOpenWithoutAdvert();
+      return;
+    }
+  }
+  if (TW_Data::GetBoolData("show_open_ads") && TW_Data::GetBoolData("hien_qc")) {
+    if (AppOpenAdManager* aoa = AppOpenAdManager::Instance()) aoa->Init(true);
+  } else {
+    InitAppOpenWithoutAdvert();
+  }
+}
+
+void FirebaseManager::InitAppOpenWithoutAdvert() {
+  // The set-up always completes: an error here is logged and the loading screen still goes.
+  try {
+    if (AppOpenAdManager* aoa = AppOpenAdManager::Instance()) aoa->Init(false);
+  } catch (const std::exception& e) {
+    TW_Utils::Log(std::string("app-open set-up failed: ") + e.what(), LogKind::Error);
+  }
+  try {
+    if (LoadingScreen* screen = FindFirstActive<LoadingScreen>()) screen->LoadSceneImmediately();
+  } catch (const std::exception& e) {
+    TW_Utils::Log(std::string("finishing the loading screen failed: ") + e.what(), LogKind::Error);
+  }
 }
 
 }  // namespace qm::TidewellSDK

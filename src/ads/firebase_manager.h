@@ -48,6 +48,8 @@ class FirebaseManager : public TW_Singleton<FirebaseManager> {
   void FetchComplete(bool ok);
   void GetRemoteConfig();
   void CopyRemoteValues();
+  /// The app-open manager started without an advert, and the loading screen told to finish.
+  void InitAppOpenWithoutAdvert();
 
   std::vector<std::string> _listTempEventFirebase;
   std::optional<TW_RemoteConfig> _remoteConfigData;

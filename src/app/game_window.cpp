@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/game_setup.h"
+#include "app/redraw_gate.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/desktop_settings.h"
 #include "engine/render/stage.h"
@@ -37,6 +38,10 @@ void FitDesktop(int& w, int& h) {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool software) {
   if (!software) {
+    // The 2D renderer uses no depth or stencil test: without those buffers a 1080 x 1920
+    // window holds several megabytes less, and clearing touches less memory.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return r;
     log::Info(std::string("render: no OpenGL renderer (") + SDL_GetError() +
@@ -104,7 +109,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
   RuntimeOptions runtimeOptions;
   runtimeOptions.dataDir = options.dataDir;
   w->runtime_ = CreateGameRuntime(runtimeOptions, RuntimeMode::Window);
-  w->stage_ = &render::InstallRenderer(*w->runtime_, w->renderer_);
+  w->gate_ = &w->runtime_->AddService(std::make_unique<RedrawGate>(w->renderer_));
+  w->stage_ = &w->gate_->stage();
   if (device::DesktopDevice* desktop = device::Desktop()) {
     desktop->SetLaunchesSettings(true);
     const bool offline = options.offline;
@@ -163,7 +169,15 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT:
       quit_ = true;
       break;
+    // The picture may be gone or the wrong size: draw the next frame whatever it shows.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      gate_->Invalidate();
+      break;
     case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+          e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+        gate_->Invalidate();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
           e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         if (device::DesktopDevice* desktop = device::Desktop())
@@ -250,6 +264,7 @@ void GameWindow::Run() {
 SDL_Surface* GameWindow::RunFrameAndReadBack() {
   SDL_Surface* picture = nullptr;
   stage_->BeforeNextPresent([this, &picture] { picture = ReadBack(); });
+  gate_->Invalidate();
   RunFrame();
   stage_->BeforeNextPresent(nullptr);
   return picture;

@@ -20,6 +20,8 @@ class RenderStage;
 
 namespace qm::app {
 
+class RedrawGate;
+
 struct WindowOptions {
   std::filesystem::path dataDir;  // empty: the player's data folder
   bool software = false;          // the software renderer even when OpenGL is there
@@ -44,8 +46,9 @@ class GameWindow {
 
   /// Loads the loading scene, which goes on to the game scene.
   void Start();
-  /// Runs one frame: pending events, the game's frame (drawn and shown), then sleeps out the
-  /// rest of the frame's time. Returns false once the window has been closed.
+  /// Runs one frame: pending events, the game's frame (drawn and shown when its picture
+  /// changed), then sleeps out the rest of the frame's time. Returns false once the window
+  /// has been closed.
   bool RunFrame();
   /// Runs frames until the window is closed.
   void Run();
@@ -64,6 +67,8 @@ class GameWindow {
   /// failure; the caller frees it).
   SDL_Surface* RedrawAndReadBack();
   render::RenderStage& renderStage() { return *stage_; }
+  /// Decides which frames are drawn and shown (the others would look the same).
+  RedrawGate& redrawGate() { return *gate_; }
 
   /// Longest frame the game is told about: a stall (a window drag) does not fast-forward it.
   static constexpr double kMaxFrameSeconds = 0.1;
@@ -79,6 +84,7 @@ class GameWindow {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Runtime> runtime_;
   render::RenderStage* stage_ = nullptr;
+  RedrawGate* gate_ = nullptr;
   bool quit_ = false;
   bool mouseDown_ = false;
   SDL_FingerID finger_ = 0;

@@ -17,6 +17,7 @@
 #include "app/game_window.h"
 #include "app/level_session.h"
 #include "app/play_commands.h"
+#include "app/redraw_gate.h"
 #include "app/window_commands.h"
 #include "data/user_data.h"
 #include "drawing/draw_utils.h"
@@ -35,6 +36,7 @@ struct TimedemoOptions {
   double idleSeconds = 0;
   double maxSeconds = 20;
   bool touch = false;
+  bool everyFrame = false;
   int width = 0, height = 0;
 };
 
@@ -159,6 +161,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
       return kExitFailed;
     }
     UserData::_currentLevel(opts.level);
+    window->redrawGate().SetEnabled(!opts.everyFrame);
     window->Start();
     double firstFrame = -1, drawAllowed = -1, levelDrawable = -1;
     const double startCpu = CpuSeconds();
@@ -171,7 +174,8 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     };
     // Through the loading screen to the level.
     while (frame() && !LevelReady()) {
-      // The level takes strokes before the loading view's closing animation is over.
+      // Drawing opens under the loading view's closing animation; the panel takes every
+      // press until the animation is over.
       if (levelDrawable < 0)
         if (auto* draw = FindFirstActive<DrawUtils>(); draw && draw->_isAllowDraw)
           levelDrawable = SecondsSinceExec();
@@ -224,6 +228,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     const double seconds = time::RealNow();
     j = {{"level", opts.level},
          {"frames", window->frames()},
+         {"frames_drawn", window->redrawGate().framesDrawn()},
          {"seconds", Round3(seconds)},
          {"frame_work_ms",
           {{"p50", Round3(Percentile(work, 0.5))},
@@ -272,6 +277,8 @@ void AddTimedemoCommand(CLI::App& app, GlobalOptions& global, CommandRun& run) {
   cmd->add_option("--max-seconds", opts->maxSeconds, "Give up after this much game time")
       ->check(CLI::PositiveNumber);
   cmd->add_flag("--touch", opts->touch, "Feed the stroke as finger events instead of the mouse");
+  cmd->add_flag("--every-frame", opts->everyFrame,
+                "Draw and show every frame, also those that look like the one before");
   cmd->add_flag("--software", global.software, "Draw with the software renderer");
   cmd->add_option("--width", opts->width, "Window width in pixels (default: fit the desktop)")
       ->check(CLI::Range(90, 8192));

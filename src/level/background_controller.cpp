@@ -17,6 +17,8 @@ constexpr int kGlowOrder = -96, kSunOrder = -95, kCloudOrder = -90, kFarHillOrde
               kNearHillOrder = -80;
 // Half the decor frame's width: clouds leaving on one side come back on the other.
 constexpr float kDriftHalfWidth = 7.5f;
+// How often the clouds move.
+constexpr float kCloudStepsPerSecond = 5;
 // Hills are cut flat at this height of the decor frame, well under where maps put their
 // ground, so a gap in the ground still shows hills behind it.
 constexpr float kHorizon = -6.5f;
@@ -161,7 +163,11 @@ void BackgroundController::LateUpdate() {
     if (decor->transform().localScale().x != s) decor->transform().SetLocalScale({s, s, 1});
   }
   // Clouds drift on game time (so a replay shows them in the same places), wrapping around.
-  const float t = static_cast<float>(time::Now());
+  // They move a few times a second, all at once, not every frame: at their slow speeds the
+  // steps read as drift, and a level left alone stays still between them, so the window
+  // has nothing new to draw most frames.
+  const float t =
+      std::floor(static_cast<float>(time::Now()) * kCloudStepsPerSecond) / kCloudStepsPerSecond;
   for (const Drift& d : _drifts) {
     GameObject* cloud = d.cloud.get();
     if (!cloud) continue;

@@ -6,6 +6,7 @@
 #include "actors/canon.h"
 #include "actors/car.h"
 #include "actors/flag.h"
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "audio/sfx_manager.h"
 #include "core/event_manager.h"

@@ -97,7 +97,11 @@ class Transform {
   /// Grows on every change of this transform or of an ancestor (a stamp from one
   /// process-wide counter, so it never repeats); physics uses it to notice moves made by
   /// game code. A parent's change also changes its children's version.
-  uint64_t version() const;
+  uint64_t version() const {
+    uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = v < t->stamp_ ? t->stamp_ : v;
+    return v;
+  }
 
  private:
   struct Affine {
@@ -119,6 +123,14 @@ class Transform {
   mutable Affine world_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldKnown_ = false;
+  // The local matrix as of this transform's own stamp, and the world rotation as of its
+  // version: worked out once per change instead of on every call up the whole chain.
+  mutable Affine local_;
+  mutable uint64_t localStamp_ = 0;
+  mutable bool localKnown_ = false;
+  mutable float rotationZ_ = 0;
+  mutable uint64_t rotationVersion_ = 0;
+  mutable bool rotationKnown_ = false;
   void Touch();
 };
 

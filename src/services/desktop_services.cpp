@@ -1,7 +1,11 @@
 #include "services/desktop_services.h"
 
 #include "platform/log.h"
+#include "services/desktop_consent.h"
+#include "services/desktop_mediation.h"
+#include "services/desktop_mobile_ads.h"
 #include "services/file_remote_config.h"
+#include "services/http_remote_config.h"
 #include "services/jsonl_file.h"
 
 namespace qm::services {
@@ -63,8 +67,16 @@ ServiceSet MakeDesktopServices(const DesktopServiceOptions& options) {
   set.settings = LoadServiceSettings(options.assetDir, options.dataDir, options.overrides);
   set.analytics = std::make_unique<FileAnalytics>(options.dataDir / kAnalyticsFile);
   set.attribution = std::make_unique<FileAttribution>(options.dataDir / kAttributionFile);
+  set.mediation =
+      std::make_unique<DesktopMediation>(set.settings.mediation, set.settings.adsEnabled);
+  set.consent = MakeDesktopConsent(set.settings, options.dataDir);
+  set.mobileAds =
+      std::make_unique<DesktopMobileAds>(set.settings.mobileAds, set.settings.adsEnabled);
   if (!options.remoteConfigFile.empty())
     set.remoteConfig = std::make_unique<FileRemoteConfig>(options.remoteConfigFile);
+  else if (IsUrlSource(set.settings.remoteConfig))
+    set.remoteConfig = std::make_unique<HttpRemoteConfig>(HttpRemoteConfig::Options{
+        set.settings.remoteConfig, set.settings.remoteConfigTimeoutSeconds});
   else if (!set.settings.remoteConfig.empty())
     set.remoteConfig = std::make_unique<FileRemoteConfig>(set.settings.remoteConfig);
   else

@@ -9,9 +9,11 @@
 
 namespace qm::services {
 
-std::string UtcTimestamp() {
+std::string UtcTimestamp(double secondsFromNow) {
   // The services' own record keeps real time; game logic never reads it.
-  const auto now = std::chrono::system_clock::now();
+  const auto now = std::chrono::system_clock::now() +
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                       std::chrono::duration<double>(secondsFromNow));
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;

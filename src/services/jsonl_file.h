@@ -22,7 +22,7 @@ class JsonlFile {
   bool failureLogged_ = false;
 };
 
-/// The current wall-clock time in UTC, "2026-12-24T01:02:03.456Z".
-std::string UtcTimestamp();
+/// The current wall-clock time in UTC, "2026-12-24T01:02:03.456Z" (or that many seconds later).
+std::string UtcTimestamp(double secondsFromNow = 0);
 
 }  // namespace qm::services

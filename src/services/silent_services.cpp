@@ -37,22 +37,27 @@ class SilentAttributionImpl : public Attribution {
                     const std::map<std::string, std::string>&) override {}
 };
 
-// No advert ever fills: loads fail at once, shows do nothing.
+// No advert ever fills and no notice is ever sent: nothing is shown.
 class SilentMediationImpl : public Mediation {
  public:
-  void Init(const std::string&, std::function<void()> done) override {
-    if (done) done();
-  }
+  void ValidateIntegration() override {}
   void SetConsent(bool) override {}
-  void LoadInterstitial(FullScreenListener listener) override {
-    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
-  }
-  void ShowInterstitial(const std::string&) override {}
-  void LoadRewarded(FullScreenListener listener) override {
-    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
-  }
-  void ShowRewarded(const std::string&) override {}
-  void ShowBanner(bool) override {}
+  void SetMetaData(const std::string&, const std::string&) override {}
+  std::string PluginVersion() const override { return "silent"; }
+  void SetInitCompletedListener(std::function<void()>) override {}
+  void Init(const std::string&) override {}
+  void ShouldTrackNetworkState(bool) override {}
+  void SetInterstitialListener(InterstitialListener) override {}
+  void LoadInterstitial() override {}
+  bool IsInterstitialReady() const override { return false; }
+  void ShowInterstitial() override {}
+  void SetRewardedListener(RewardedListener) override {}
+  bool IsRewardedAvailable() const override { return false; }
+  void ShowRewarded() override {}
+  void SetBannerListener(BannerListener) override {}
+  void LoadBanner(BannerSize, BannerPosition) override {}
+  void DisplayBanner() override {}
+  void HideBanner() override {}
   void SetImpressionListener(std::function<void(const Impression&)>) override {}
 };
 
@@ -61,17 +66,29 @@ class SilentMobileAdsImpl : public MobileAds {
   void Init(std::function<void()> done) override {
     if (done) done();
   }
-  void Load(MobileAdFormat, const std::string&, MobileAdListener listener) override {
-    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
+  void SetAppStateListener(std::function<void(AppState)>) override {}
+  // Banner views keep nothing and never answer; an app-open load fails at once.
+  void CreateBannerView(BannerSlot, const std::string&, AdPosition, MobileAdListener) override {}
+  bool HasBannerView(BannerSlot) const override { return false; }
+  void LoadBanner(BannerSlot, const std::map<std::string, std::string>&) override {}
+  void HideBanner(BannerSlot) override {}
+  void DestroyBannerView(BannerSlot) override {}
+  ResponseInfo BannerResponse(BannerSlot) const override { return {}; }
+  void LoadAppOpen(const std::string&, std::function<void(const std::string&)> done) override {
+    if (done) done("no adverts in this run");
   }
-  void Show(MobileAdFormat) override {}
-  void Hide(MobileAdFormat) override {}
+  void SetAppOpenListener(MobileAdListener) override {}
+  bool AppOpenCanShow() const override { return false; }
+  void ShowAppOpen() override {}
+  void DestroyAppOpen() override {}
+  ResponseInfo AppOpenResponse() const override { return {}; }
 };
 
 // Nobody needs to be asked: adverts may be requested at once.
 class SilentConsentImpl : public Consent {
  public:
-  void RequestUpdate(std::function<void(const std::string&)> done) override {
+  void RequestUpdate(const ConsentRequestParameters&,
+                     std::function<void(const std::string&)> done) override {
     if (done) done({});
   }
   ConsentStatus Status() const override { return ConsentStatus::NotRequired; }

@@ -19,6 +19,7 @@ LoadingView& BuildLoadingView(GameObject& parent) {
   GameObject& viewObj = ui::Element(parent, "LoadingView", kCanvas * 0.5f, kCanvas);
   auto& panel = viewObj.AddComponent<Image>();
   panel.color = {0.33f, 0.64f, 0.97f, 1};
+  viewObj.AddComponent<LoadingPanelInput>();
   ui::Panel(viewObj, "Meadow", {540, 1650}, {1080, 540}, {0.52f, 0.79f, 0.55f, 1}, 0);
   ui::Panel(viewObj, "Hill", {260, 1440}, {900, 260}, {0.64f, 0.85f, 0.80f, 1}, 130);
   ui::Panel(viewObj, "Sun", {820, 420}, {220, 220}, {1.00f, 0.93f, 0.58f, 1}, 110);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "platform/tween.h"
 

@@ -6,10 +6,23 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
 namespace qm {
+
+/// On the loading view's full-screen panel: while the panel is shown it is the topmost
+/// receiver and takes every press, so the first level under the closing animation (its
+/// drawing surface, its buttons) gets no pointer input before loading is done. A press made
+/// then stays with the panel until it is released, even after the panel has gone.
+class LoadingPanelInput : public Component, public PointerHandler {
+ public:
+  std::string TypeName() const override { return "LoadingPanelInput"; }
+  void OnPointerDown(const PointerEvent&) override {}
+  void OnPointerUp(const PointerEvent&) override {}
+  void OnDrag(const PointerEvent&) override {}
+};
 
 class LoadingView : public Singleton<LoadingView> {
  public:

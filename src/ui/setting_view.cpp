@@ -1,5 +1,6 @@
 #include "ui/setting_view.h"
 
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "audio/sfx_manager.h"
 #include "data/user_data.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "audio/sfx_manager.h"
 #include "data/user_data.h"

@@ -264,49 +264,56 @@ void BuildItemShop(GameObject& root) {
 }
 
 void BuildShopView(GameObject& root) {
+  // The card sits low enough that the balance fits between it and the level's top row (the
+  // "Level N" pill and the round buttons beside it stay visible behind the backdrop).
+  constexpr float kDown = 90;
+  constexpr float kBalanceY = 272;
   auto& view = root.AddComponent<ShopView>();
-  GameObject& panel = Skeleton(root, view, {540, 1000}, {960, 1500});
-  Ribbon(panel, {540, 300}, 600, "Shop", kOrange);
-  CloseButton(panel, {960, 290}).AddListener([&view] { view.OnClickHide(); });
-  GameObject& top = Element(panel, "Top", {540, 160}, {1080, 120});
-  view._icCoin = &Balance(top, {860, 160}, view._coinShopText);
-  // The preview of the selected skin on a stage.
-  Panel(panel, "Stage", {540, 500}, {860, 230}, {0.86f, 0.92f, 1.0f, 1}, 40);
-  view._imgPreview = &Element(panel, "ImgPreview", {540, 500}, {360, 180});
+  GameObject& panel = Skeleton(root, view, {540, 1000 + kDown}, {960, 1500});
+  Ribbon(panel, {540, 300 + kDown}, 600, "Shop", kOrange);
+  CloseButton(panel, {955, 357 + kDown}).AddListener([&view] { view.OnClickHide(); });
+  GameObject& top = Element(panel, "Top", {540, kBalanceY}, {1080, 120});
+  view._icCoin = &Balance(top, {540, kBalanceY}, view._coinShopText);
+  // The preview of the selected skin on a stage, narrow enough to leave the close button
+  // its corner of the card below the level's settings button.
+  Panel(panel, "Stage", {540, 500 + kDown}, {720, 230}, {0.86f, 0.92f, 1.0f, 1}, 40);
+  view._imgPreview = &Element(panel, "ImgPreview", {540, 500 + kDown}, {360, 180});
   // The two tabs; the mask dims the tab that is not open.
   const char* names[2] = {"Cars", "Trails"};
   for (int t = 0; t < 2; ++t) {
-    const Vec2 at{330 + 420.0f * static_cast<float>(t), 690};
+    const Vec2 at{330 + 420.0f * static_cast<float>(t), 690 + kDown};
     Button& tab = PillButton(panel, std::string("Tab") + names[t], at, {400, 110}, names[t], 52,
                              {0.40f, 0.62f, 0.95f, 1}, {1, 1, 1, 1});
     tab.AddListener([&view, t] { view.OnClickTab(t); });
     view._listTabMask[static_cast<size_t>(t)] =
         &Panel(tab.gameObject(), "Mask", at, {400, 110}, {0.95f, 0.95f, 0.98f, 0.6f}, 55)
              .gameObject();
-    GameObject& scroll = Element(panel, std::string("Scroll") + names[t], {540, 1150}, {840, 800});
+    GameObject& scroll =
+        Element(panel, std::string("Scroll") + names[t], {540, 1150 + kDown}, {840, 800});
     auto& sr = scroll.AddComponent<ScrollRect>();
     sr.viewHeight = 800;
-    sr.content = &Element(scroll, "Content", {540, 1150}, {840, 800});
+    sr.content = &Element(scroll, "Content", {540, 1150 + kDown}, {840, 800});
     view._listScroll[static_cast<size_t>(t)] = &sr;
   }
   view._prefItemShop = resources::LoadPrefab("Views/ItemShop");
   // Random unlock for 300 coins, and free coins through an advert.
   Button& unlock =
-      PillButton(panel, "BtnUnlock", {330, 1630}, {400, 150}, "", 10, kGreen, {1, 1, 1, 1});
+      PillButton(panel, "BtnUnlock", {330, 1630 + kDown}, {400, 150}, "", 10, kGreen, {1, 1, 1, 1});
   view._btnUnlock = &unlock;
   view._unlockFace =
       unlock.gameObject().transform().Find("Face")->gameObject().GetComponent<Image>();
   view._listUnlockBG = {kGreen, kGrey};
-  Label(Element(unlock.gameObject(), "Text", {290, 1600}, {300, 70}), "Unlock", 46);
-  GameObject& price = Element(unlock.gameObject(), "Price", {330, 1660}, {300, 70});
+  Label(Element(unlock.gameObject(), "Text", {290, 1600 + kDown}, {300, 70}), "Unlock", 46);
+  GameObject& price = Element(unlock.gameObject(), "Price", {330, 1660 + kDown}, {300, 70});
   view._coinUnlock = &price.AddComponent<CanvasGroup>();
-  ui::CoinIcon(price, "Coin", {270, 1660}, 50);
-  Label(Element(price, "Text", {350, 1660}, {120, 70}), "300", 44);
+  ui::CoinIcon(price, "Coin", {270, 1660 + kDown}, 50);
+  Label(Element(price, "Text", {350, 1660 + kDown}, {120, 70}), "300", 44);
   unlock.AddListener([&view] { view.UnlockRandom(); });
-  Button& ads = PillButton(panel, "BtnAds", {750, 1630}, {400, 150}, "", 10, kOrange, {1, 1, 1, 1});
-  Label(Element(ads.gameObject(), "Play", {610, 1627}, {80, 80}), "\u25B6", 50);
-  ui::CoinIcon(ads.gameObject(), "Coin", {700, 1627}, 60);
-  Label(Element(ads.gameObject(), "Text", {810, 1627}, {220, 80}), "+100", 50);
+  Button& ads =
+      PillButton(panel, "BtnAds", {750, 1630 + kDown}, {400, 150}, "", 10, kOrange, {1, 1, 1, 1});
+  Label(Element(ads.gameObject(), "Play", {610, 1627 + kDown}, {80, 80}), "\u25B6", 50);
+  ui::CoinIcon(ads.gameObject(), "Coin", {700, 1627 + kDown}, 60);
+  Label(Element(ads.gameObject(), "Text", {810, 1627 + kDown}, {220, 80}), "+100", 50);
   ads.AddListener([&view] { view.OnClickRewardAds(); });
   view._btnAds = &ads.gameObject();
   view._coinParent = &Element(root, "CoinParent", {540, 960}, {1080, 1920});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "audio/sfx_manager.h"
 #include "core/config.h"
@@ -28,6 +29,13 @@ Vec2 CenterOf(const GameObject* obj) {
   return rect ? rect->center : Vec2{540, 960};
 }
 
+// The banner is made when the game starts (the loading screen asks for it first). A win
+// reloads the banner that is there; asking for one that was never made (a headless run
+// starts at the level) would search every component of the scene for it first.
+void ReloadBanner() {
+  if (AdMobBanner::Exists())
+    if (AdMobBanner* banner = AdMobBanner::Instance()) banner->ReloadBanner();
+}
 }  // namespace
 
 int WinView::MultiplierForAngle(float degrees) {
@@ -45,7 +53,7 @@ int WinView::MultiplierForAngle(float degrees) {
 
 void WinView::OnFadeIn() {
   Popup::OnFadeIn();
-  if (AdMobBanner* banner = AdMobBanner::Instance()) banner->ReloadBanner();
+  ReloadBanner();
   if (GameObject* parent = _coinParent.get()) {
     for (int i = parent->transform().childCount() - 1; i >= 0; --i)
       DestroyImmediate(parent->transform().GetChild(i)->gameObject());
@@ -191,7 +199,7 @@ Sequence WinView::OnCompleteEffectCoin() {
 
 void WinView::OnClickHide() {
   if (!_isAllowClick) return;
-  if (AdMobBanner* banner = AdMobBanner::Instance()) banner->ReloadBanner();
+  ReloadBanner();
   OnFadeOut([] {
     if (GameController* gc = GameController::Instance()) gc->LoadMap();
   });

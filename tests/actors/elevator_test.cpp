@@ -88,6 +88,24 @@ TEST_F(ElevatorTest, OneWayKeepsItsPlaceOnReleaseAndResumesOnTheNextPress) {
   EXPECT_NEAR(SecondsUntil(1), (1 - held) * 0.5, 2 * kFrame);
 }
 
+// A one-way elevator and a reversible one look different: each shows only its own mark.
+class ElevatorMarkTest : public ElevatorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ElevatorMarkTest, ShowsTheMarkOfItsOwnKindOnly) {
+  const bool oneWay = GetParam();
+  Build(oneWay, 0);
+  Frames(1);
+  Transform* oneWayMark = lift_->transform().Find(Elevator::kOneWayMark);
+  Transform* reversibleMark = lift_->transform().Find(Elevator::kReversibleMark);
+  ASSERT_NE(oneWayMark, nullptr);
+  ASSERT_NE(reversibleMark, nullptr);
+  EXPECT_EQ(oneWayMark->gameObject().activeSelf(), oneWay);
+  EXPECT_EQ(reversibleMark->gameObject().activeSelf(), !oneWay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ElevatorMarkTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "OneWay" : "Reversible"; });
+
 TEST_F(ElevatorTest, AlreadyAtItsTargetItDoesNotMove) {
   Build(false, 1);
   Frames(2);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/mediation_manager.h"
+#include "drawing/draw_utils.h"
 #include "level/game_controller.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -137,6 +138,13 @@ TEST_F(LoadingTest, ClosingAnimationDrivesTheCarAcrossThenAsksForTheBannerOnce) 
   ASSERT_TRUE(InGameScene() || RunUntilGameScene(5) > 0);
   const double doneFrom = time::Now() - 1 / 60.0;
   const size_t bannersBefore = Ads().bannerRequests.size();
+  test::LogCapture log;
+  auto collapsibleRequests = [&log] {
+    int n = 0;
+    for (const std::string& line : log.lines())
+      n += line.find("==> admob banner:") != std::string::npos;
+    return n;
+  };
   std::vector<float> xs;
   float tireAngle = 0;
   double hiddenAt = -1;
@@ -157,9 +165,48 @@ TEST_F(LoadingTest, ClosingAnimationDrivesTheCarAcrossThenAsksForTheBannerOnce) 
   EXPECT_LT(tireAngle, -360);  // several incremental half turns
   ASSERT_EQ(Ads().bannerRequests.size(), bannersBefore + 1);
   EXPECT_TRUE(Ads().bannerRequests.back());
-  EXPECT_EQ(AdMobBanner::Instance()->reloads, 1);
+  EXPECT_EQ(collapsibleRequests(), 1);
   Frames(60);
   EXPECT_EQ(Ads().bannerRequests.size(), bannersBefore + 1);
+  EXPECT_EQ(collapsibleRequests(), 1);
+}
+
+// The level under the closing animation already allows drawing (0.4 s after its map is
+// built), but the loading panel is on top of it: a stroke made then goes nowhere, even one
+// still held when the panel goes. Once loading is done the same stroke starts the level.
+TEST_F(LoadingTest, TheLoadingPanelTakesThePointerUntilLoadingIsDone) {
+  OpenLoading(true);
+  ASSERT_GT(RunUntilGameScene(60), 0);
+  LoadingView* view = LoadingView::Instance();
+  ASSERT_NE(view, nullptr);
+  for (int i = 0; i < 60 && !Draw()._isAllowDraw; ++i) Frames(1);
+  ASSERT_TRUE(Draw()._isAllowDraw);
+  ASSERT_FALSE(view->_isDoneLoading) << "the closing animation should still be playing";
+  const std::vector<Vec2> stroke = Row({-6.8f, 6}, 8, 0.15f);
+
+  DrawStroke(stroke, 1);
+  EXPECT_FALSE(Draw()._isStartDrawing);
+  EXPECT_EQ(LineCount(), 0);
+  EXPECT_EQ(Controller().attemptLog().starts, 0);
+
+  // Pressed during the animation and dragged on after it has ended: still nothing.
+  Press(stroke.front());
+  for (int i = 0; i < 150 && !view->_isDoneLoading; ++i) Frames(1);
+  ASSERT_TRUE(view->_isDoneLoading);
+  for (size_t i = 1; i < stroke.size(); ++i) {
+    MoveTo(stroke[i]);
+    Frames(1);
+  }
+  Release(stroke.back());
+  Frames(1);
+  EXPECT_EQ(LineCount(), 0);
+  EXPECT_EQ(Controller().attemptLog().starts, 0);
+  EXPECT_TRUE(Draw()._isAllowDraw);
+
+  DrawStroke(stroke, 1);
+  Frames(1);
+  EXPECT_EQ(LineCount(), 1);
+  EXPECT_EQ(Controller().attemptLog().starts, 1);
 }
 
 TEST_F(LoadingTest, NetworkDialogFollowsTheDeviceWithinAFrame) {
@@ -190,11 +237,13 @@ TEST_F(LoadingTest, NetworkDialogFollowsTheDeviceWithinAFrame) {
   EXPECT_EQ(Device().openedSettings().front(), "android.settings.WIFI_SETTINGS");
 }
 
-TEST_F(LoadingTest, TheAdvertStandInEndsTheWaitAtOnce) {
+TEST_F(LoadingTest, WithoutAnAppOpenAdvertTheAdvertFlowEndsTheWaitOnceConsentHasAnswered) {
+  // A first launch shows no app-open advert: the remote answer comes in the first frame, the
+  // consent stand-in answers within 0.2 s, then the bar fills in 0.5 s.
   OpenLoading(true);
   const double switchedAt = RunUntilGameScene(120);
   ASSERT_GT(switchedAt, 0);
-  EXPECT_LT(switchedAt, 0.6);
+  EXPECT_LT(switchedAt, 0.8);
   EXPECT_FALSE(LoadingScreen::isLoading);
 }
 

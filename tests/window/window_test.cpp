@@ -18,6 +18,7 @@
 #include "level/ground.h"
 #include "platform/device.h"
 #include "platform/time.h"
+#include "services/desktop_mobile_ads.h"
 #include "startup/loading_view.h"
 #include "support/run_binary.h"
 #include "support/runtime_fixture.h"
@@ -92,10 +93,16 @@ class GameWindowTest : public ::testing::Test {
     window_->Start();
   }
   void TearDown() override { window_.reset(); }
-  // Runs frames until the level allows drawing and the loading view has gone.
+  // Runs frames until the level allows drawing and the loading view has gone. From the second
+  // start on, an app-open advert may come over the loading screen: it is closed at once.
   void RunToLevel() {
     for (int i = 0; i < 600; ++i) {
       window_->RunFrame();
+      if (auto* ads = services::DesktopMobileAdsStandIn()) {
+        // Other windows on the display may take the focus; the player has this one in front.
+        ads->SetAppState(services::AppState::Foreground);
+        if (ads->AppOpenShowing()) ads->CloseAppOpen();
+      }
       auto* draw = FindFirstActive<DrawUtils>();
       LoadingView* view = LoadingView::Instance();
       if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) return;
@@ -264,6 +271,53 @@ TEST_F(GameWindowTest, AStalledFrameIsClampedAndAVibrationShakesTheViewBriefly) 
   EXPECT_TRUE(moved);
   while (time::RealNow() - from < 0.12) window_->RunFrame();
   EXPECT_EQ(window_->renderStage().ShakeOffset(), Vec2{});
+}
+
+// A later start shows an app-open advert over the loading screen; the mouse closes it and
+// level 1 starts.
+TEST_F(GameWindowTest, TheAppOpenAdvertOverTheLoadingScreenClosesWithTheMouse) {
+  REQUIRE_DISPLAY();
+  Open(360, 640);
+  RunToLevel();  // the first start: no app-open advert
+  window_.reset();
+  Open(360, 640);
+  services::DesktopMobileAds* ads = nullptr;
+  for (int i = 0; i < 600 && !(ads && ads->AppOpenShowing()); ++i) {
+    window_->RunFrame();
+    ads = services::DesktopMobileAdsStandIn();
+    // Other windows on the display may take the focus; the player has this one in front.
+    if (ads) ads->SetAppState(services::AppState::Foreground);
+  }
+  ASSERT_TRUE(ads && ads->AppOpenShowing()) << "no app-open advert at the second start";
+  LoadingView* view = LoadingView::Instance();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->_isDoneLoading);
+  UIRect* close = nullptr;
+  for (GameObject* o : AllObjects())
+    if (o->name() == "Close" && o->transform().parent() &&
+        o->transform().parent()->gameObject().name() == "AppOpenAd")
+      close = o->GetComponent<UIRect>();
+  ASSERT_NE(close, nullptr);
+  const Vec2 at = window_->CanvasToWindow(close->center);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window_->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(std::lround(at.x));
+    e.button.y = static_cast<int>(std::lround(at.y));
+    SDL_PushEvent(&e);
+    window_->RunFrame();
+  }
+  EXPECT_FALSE(ads->AppOpenShowing());
+  for (int i = 0; i < 600; ++i) {
+    window_->RunFrame();
+    auto* draw = FindFirstActive<DrawUtils>();
+    if (draw && draw->_isAllowDraw && view->_isDoneLoading) return;
+  }
+  FAIL() << "level 1 never started after the advert closed";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Audio clips: construction and loading from the asset folder.
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
+#include <span>
 #include <tuple>
 
 #include "engine/audio/wav.h"
@@ -51,14 +53,19 @@ std::filesystem::path AssetDir() {
   return DefaultAssetDir();
 }
 
-bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
+// The whole file into a buffer that is not cleared first (clearing cost more than the
+// read); false when it cannot be opened or read to its end.
+struct FileBytes {
+  std::shared_ptr<uint8_t[]> data;
+  size_t size = 0;
+  std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+bool ReadFile(const std::filesystem::path& file, uintmax_t expectedSize, FileBytes& out) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
   if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+  out.data = std::make_shared_for_overwrite<uint8_t[]>(expectedSize);
+  out.size = std::fread(out.data.get(), 1, expectedSize, in.get());
+  return out.size == expectedSize;
 }
 
 // Clips already loaded in this process, by file and the file's size and modification time
@@ -81,26 +88,26 @@ std::shared_ptr<const AudioClip> LoadClip(const std::string& assetPath) {
   if (cacheable)
     if (auto it = LoadedClips().find(key); it != LoadedClips().end()) return it->second;
 
-  auto bytes = std::make_shared<std::vector<uint8_t>>();
-  if (!ReadFile(file, *bytes)) {
+  FileBytes bytes;
+  if (sizeError || !ReadFile(file, size, bytes)) {
     log::Warning("audio clip '" + assetPath + "': cannot open " + file.string());
     return nullptr;
   }
   std::string error;
-  auto info = audio::InspectWav(*bytes, error);
+  auto info = audio::InspectWav(bytes.span(), error);
   if (!info) {
     log::Warning("audio clip '" + assetPath + "': cannot read " + file.string() + ": " + error);
     return nullptr;
   }
   auto decode = [bytes] {
     std::string unused;  // the layout was checked when the clip was loaded
-    auto wav = audio::DecodeWav(*bytes, unused);
+    auto wav = audio::DecodeWav(bytes.span(), unused);
     return wav ? std::move(wav->samples) : std::vector<int16_t>{};
   };
   auto clip =
       std::make_shared<const AudioClip>(std::filesystem::path(assetPath).filename().string(),
                                         info->sampleRate, info->channels, info->frames, decode);
-  if (cacheable && bytes->size() == size) LoadedClips()[key] = clip;
+  if (cacheable) LoadedClips()[key] = clip;
   return clip;
 }
 

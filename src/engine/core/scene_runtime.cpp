@@ -69,6 +69,25 @@ void SceneRuntime::EndConstruction() {
   if (pending.capacity() > spareAwake_.capacity()) spareAwake_.swap(pending);
 }
 
+// Whether SyncEnabledState would call one of c's hooks, its object's activity given: the same
+// tests, read only.
+bool SceneRuntime::NeedsNotice(const Component& c, bool objectActive) {
+  if (c.IsDestroyed()) return false;
+  if (c.beingDestroyed_ && !c.awoken_) return false;
+  if (objectActive && !c.awoken_) return true;
+  const bool shouldBeEnabled = c.enabled_ && objectActive && !c.IsDestroyPending();
+  return shouldBeEnabled != c.enabledNotified_;
+}
+
+namespace {
+// Whether every object from t up is switched on (activeInHierarchy, less the destroyed test).
+bool ChainActive(const Transform* t) {
+  for (; t; t = t->parent())
+    if (!t->gameObject().activeSelf()) return false;
+  return true;
+}
+}  // namespace
+
 // Brings a component's Awake/OnEnable/OnDisable notifications in line with its state.
 void SceneRuntime::SyncEnabledState(Component& c) {
   if (c.IsDestroyed() || !c.owner_) return;
@@ -78,8 +97,9 @@ void SceneRuntime::SyncEnabledState(Component& c) {
     c.awoken_ = true;
     c.Awake();
     if (c.IsDestroyed()) return;
+    objectActive = c.owner_->activeInHierarchy();  // Awake may have moved or switched it
   }
-  bool shouldBeEnabled = c.enabled_ && c.owner_->activeInHierarchy() && !c.IsDestroyPending();
+  bool shouldBeEnabled = c.enabled_ && objectActive && !c.IsDestroyPending();
   if (shouldBeEnabled && !c.enabledNotified_) {
     c.enabledNotified_ = true;
     if (!c.started_) pendingStart_.emplace_back(&c);
@@ -90,17 +110,43 @@ void SceneRuntime::SyncEnabledState(Component& c) {
   }
 }
 
+// Read only: whether any component from obj down would hear a hook, with activity worked out
+// top-down (chainActive: obj's parent and all above it are switched on).
+bool SceneRuntime::SubtreeNeedsNotice(const GameObject& obj, bool chainActive) const {
+  chainActive = chainActive && obj.active_;
+  const bool active = chainActive && !obj.IsDestroyed();
+  for (auto& c : obj.components_)
+    if (NeedsNotice(*c, active)) return true;
+  for (const Transform* t : obj.transform_.children_)
+    if (SubtreeNeedsNotice(*t->owner_, chainActive)) return true;
+  return false;
+}
+
 void SceneRuntime::SyncSubtree(GameObject& obj) {
-  // Copy: a hook may add components or children.
-  std::vector<Component*> comps;
-  for (auto& c : obj.components_) comps.push_back(c.get());
-  std::vector<Ref<Component>> refs(comps.begin(), comps.end());
-  for (auto& r : refs)
-    if (auto* c = r.get()) SyncEnabledState(*c);
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : obj.transform().children()) children.emplace_back(&t->gameObject());
-  for (auto& ch : children)
-    if (auto* o = ch.get()) SyncSubtree(*o);
+  // Most moves and switches tell nobody anything (a part built active put under an active
+  // parent): a read-only look finds that out before anything is copied.
+  if (!SubtreeNeedsNotice(obj, ChainActive(obj.transform_.parent_))) return;
+  Ref<GameObject> self(&obj);
+  const bool active = obj.activeInHierarchy();
+  bool ownNotice = false;
+  for (auto& c : obj.components_) ownNotice = ownNotice || NeedsNotice(*c, active);
+  if (ownNotice) {
+    // Copy: a hook may add components or children, or destroy any of them. The copies go on
+    // one stack shared by the nested calls (each takes its part from `base` and gives it back).
+    const size_t base = syncComponents_.size();
+    for (auto& c : obj.components_) syncComponents_.emplace_back(c.get());
+    const size_t end = syncComponents_.size();
+    for (size_t i = base; i < end; ++i)
+      if (auto* c = syncComponents_[i].get()) SyncEnabledState(*c);
+    syncComponents_.resize(base);
+    if (!self) return;  // a hook destroyed the object itself
+  }
+  const size_t base = syncChildren_.size();
+  for (Transform* t : obj.transform_.children_) syncChildren_.emplace_back(t->owner_);
+  const size_t end = syncChildren_.size();
+  for (size_t i = base; i < end; ++i)
+    if (auto* o = syncChildren_[i].get()) SyncSubtree(*o);
+  syncChildren_.resize(base);
 }
 
 void SceneRuntime::OnActiveChanged(GameObject& obj) {

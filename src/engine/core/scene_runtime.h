@@ -90,6 +90,12 @@ class SceneRuntime {
   void CompactSequences();
   void SyncEnabledState(Component& c);
   void SyncSubtree(GameObject& obj);
+  bool SubtreeNeedsNotice(const GameObject& obj, bool chainActive) const;
+  static bool NeedsNotice(const Component& c, bool objectActive);
+  // SyncSubtree's copies of the components and children it visits, one stack for all its
+  // nested calls (no allocation per object).
+  std::vector<Ref<Component>> syncComponents_;
+  std::vector<Ref<GameObject>> syncChildren_;
   void CollectSubtree(GameObject& obj, std::vector<GameObject*>& out);
   // Destruction of an object tree (DestroyNow): mark, hooks, release.
   void MarkBeingDestroyed(GameObject& root);

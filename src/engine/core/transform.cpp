@@ -12,13 +12,8 @@ std::atomic<uint64_t> gStampCounter{0};
 
 void Transform::Touch() { stamp_ = ++gStampCounter; }
 
-uint64_t Transform::version() const {
-  uint64_t v = stamp_;
-  for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
-  return v;
-}
-
 Transform::Affine Transform::LocalMatrix() const {
+  if (localKnown_ && localStamp_ == stamp_) return local_;
   float rz = localEuler_.z * kDegToRad;
   float cz = std::cos(rz), sz = std::sin(rz);
   // A turn about the vertical axis, seen along the view axis, scales x by cos(yaw).
@@ -32,6 +27,9 @@ Transform::Affine Transform::LocalMatrix() const {
   m.d = cz * sy;
   m.tx = localPosition_.x;
   m.ty = localPosition_.y;
+  local_ = m;
+  localStamp_ = stamp_;
+  localKnown_ = true;
   return m;
 }
 
@@ -110,7 +108,12 @@ bool Mirrored(const Transform* t) {
 float Transform::rotationZ() const {
   float z = localEuler_.z;
   if (!parent_) return z;
-  return (Mirrored(parent_) ? -z : z) + parent_->rotationZ();
+  const uint64_t v = version();
+  if (rotationKnown_ && rotationVersion_ == v) return rotationZ_;
+  rotationZ_ = (Mirrored(parent_) ? -z : z) + parent_->rotationZ();
+  rotationVersion_ = v;
+  rotationKnown_ = true;
+  return rotationZ_;
 }
 
 void Transform::SetRotationZ(float worldDegrees) {

@@ -135,7 +135,11 @@ const std::vector<Ref<Component>>& PhysicsWorld::Impl::ListenersOf(Collider& c) 
   ColliderRecord* cr = c.record_;
   if (!cr) return none;
   const GameObject& self = c.gameObject();
-  const Rigidbody* rb = c.attachedRigidbody();
+  // The body the last sync attached the collider to names its Rigidbody; asking the collider
+  // walks the hierarchy and casts every component. Once a Rigidbody has come or gone since
+  // that sync, the walk decides.
+  const Rigidbody* rb =
+      !structureDirty && cr->body && !cr->body->doomed ? cr->body->rb : c.attachedRigidbody();
   const GameObject* bodyObject = rb && &rb->gameObject() != &self ? &rb->gameObject() : nullptr;
   const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
   if (cr->listenersVersion == self.componentsVersion() && cr->listenersBodyObject == bodyObject &&

@@ -81,10 +81,25 @@ void PhysicsWorld::Impl::Sync() {
     for (auto& cr : colliders)
       if (cr) cr->attachDirty = true;
   }
-  for (size_t i = 0; i < bodies.size(); ++i)
-    if (bodies[i]) SyncBody(*bodies[i]);
-  for (size_t i = 0; i < colliders.size(); ++i)
-    if (colliders[i]) SyncCollider(*colliders[i]);
+  // Most bodies and colliders are as they were at the last step: a look at their transform's
+  // version (and the collider's layer) passes them by without the whole sync.
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyRecord* br = bodies[i].get();
+    if (!br) continue;
+    if (br->body && !br->doomed && !(br->rb && br->rb->propsDirty_) &&
+        br->owner->transform().version() == br->seenVersion)
+      continue;
+    SyncBody(*br);
+  }
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    ColliderRecord* cr = colliders[i].get();
+    if (!cr) continue;
+    const GameObject& object = cr->collider->gameObject();
+    if (!cr->attachDirty && !cr->shapeDirty && object.layer() == cr->rawLayer &&
+        object.transform().version() == cr->seenVersion)
+      continue;
+    SyncCollider(*cr);
+  }
   bool massChanged = false;
   for (auto& br : bodies) {
     if (!br || !br->body) continue;

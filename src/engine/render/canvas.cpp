@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/edge_ramp.h"
 #include "platform/log.h"
 
 namespace qm::render {
@@ -27,6 +28,7 @@ constexpr float kMinBand = 2;       // steep gradients get thinner bands, down t
 constexpr int kMinRect = 32;        // narrower runs are not worth a rectangle
 constexpr float kColorStep = 1.5f;  // colour spread (0-255) still drawn as one colour
 constexpr int kMaxCorners = 12;
+constexpr size_t kMaxSpanIndices = 3 * 512;  // opaque meshes drawn as spans: at most 512 triangles
 
 struct Corner {
   float p[2];  // x, y
@@ -71,24 +73,109 @@ class Cutter {
         width_(static_cast<float>(width)),
         height_(static_cast<float>(height)) {}
 
-  void Triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c) {
+  // Bands thin enough that the colour changes by less than a step down each one.
+  static float BandFor(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c) {
+    if (SameColor(a.color, b.color) && SameColor(b.color, c.color)) return kBand;
+    const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+    const float det = ux * vy - vx * uy;
+    if (det == 0) return kBand;
+    const Corner ca = CornerOf(a), cb = CornerOf(b), cc = CornerOf(c);
+    float slope = 0;
+    for (int i = 0; i < 4; ++i)
+      slope =
+          std::max(slope, std::fabs((ux * (cc.c[i] - ca.c[i]) - vx * (cb.c[i] - ca.c[i])) / det));
+    float band = kBand;
+    while (band > kMinBand && band * slope > kColorStep) band *= 0.5f;
+    return band;
+  }
+
+  // A mesh of one colour as rows of pixel spans, rows that repeat merged into rectangles. A
+  // translucent one is blended once per pixel: SDL fills rectangles with blending in place,
+  // while it blends a triangle through a scratch copy of the triangle's whole box (a
+  // full-screen backdrop cost several milliseconds). Pixels are the ones whose centres the
+  // triangles cover, as the rasteriser takes them.
+  void Spans(const std::vector<CanvasVertex>& v, const std::vector<uint32_t>& idx, size_t from,
+             size_t to) {
+    const SDL_Color color = v[idx[from]].color;
+    rows_.clear();
+    for (size_t t = from; t + 2 < to; t += 3) {
+      const CanvasVertex* p[3] = {&v[idx[t]], &v[idx[t + 1]], &v[idx[t + 2]]};
+      const float minY = std::min({p[0]->y, p[1]->y, p[2]->y});
+      const float maxY = std::max({p[0]->y, p[1]->y, p[2]->y});
+      const int first = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+      const int last =
+          std::min(static_cast<int>(height_), static_cast<int>(std::ceil(maxY - 0.5f)));
+      for (int row = first; row < last; ++row) {
+        const float y = static_cast<float>(row) + 0.5f;
+        float xl = INFINITY, xr = -INFINITY;
+        for (int e = 0; e < 3; ++e) {
+          const CanvasVertex& a = *p[e];
+          const CanvasVertex& b = *p[(e + 1) % 3];
+          if ((a.y <= y) == (b.y <= y)) continue;  // the row does not cross this edge
+          const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+          xl = std::min(xl, x), xr = std::max(xr, x);
+        }
+        if (xl < xr) rows_.push_back({row, xl, xr});
+      }
+    }
+    // In row order by counting (a sort of every piece cost more than the filling), then
+    // each row's few pieces from left to right.
+    if (rows_.empty()) return;
+    int top = rows_[0].y, bottom = rows_[0].y;
+    for (const Row& r : rows_) top = std::min(top, r.y), bottom = std::max(bottom, r.y);
+    rowStart_.assign(static_cast<size_t>(bottom - top) + 2, 0);
+    for (const Row& r : rows_) ++rowStart_[static_cast<size_t>(r.y - top) + 1];
+    for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
+    sorted_.resize(rows_.size());
+    for (const Row& r : rows_) sorted_[rowStart_[static_cast<size_t>(r.y - top)]++] = r;
+    rows_.swap(sorted_);
+    for (size_t i = 0; i < rows_.size();) {
+      size_t j = i + 1;
+      while (j < rows_.size() && rows_[j].y == rows_[i].y) ++j;
+      for (size_t k = i + 1; k < j; ++k)
+        for (size_t m = k; m > i && rows_[m].xl < rows_[m - 1].xl; --m)
+          std::swap(rows_[m], rows_[m - 1]);
+      i = j;
+    }
+    const size_t firstFill = fills_.size();
+    auto emit = [&](int y, float xl, float xr) {
+      const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+      const int x1 = std::min(static_cast<int>(width_), static_cast<int>(std::ceil(xr - 0.5f)));
+      if (x1 <= x0) return;
+      // A row that repeats the one above grows its rectangle instead.
+      if (fills_.size() > firstFill) {
+        CanvasFill& last = fills_.back();
+        if (last.x0 == x0 && last.x1 == x1 && last.y1 == y) {
+          last.y1 = y + 1;
+          return;
+        }
+      }
+      fills_.push_back({x0, y, x1, y + 1, color, indices_.size()});
+    };
+    for (size_t i = 0; i < rows_.size();) {
+      // Triangles of one row that touch or overlap make one span.
+      float xl = rows_[i].xl, xr = rows_[i].xr;
+      size_t j = i + 1;
+      for (; j < rows_.size() && rows_[j].y == rows_[i].y; ++j) {
+        if (rows_[j].xl <= xr + 1e-3f) {
+          xr = std::max(xr, rows_[j].xr);
+        } else {
+          emit(rows_[i].y, xl, xr);
+          xl = rows_[j].xl, xr = rows_[j].xr;
+        }
+      }
+      emit(rows_[i].y, xl, xr);
+      i = j;
+    }
+  }
+
+  void Triangle(const CanvasVertex& a, const CanvasVertex& b, const CanvasVertex& c, float band) {
     const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
     const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
     if (maxX < 0 || maxY < 0 || minX > width_ || minY > height_) return;  // off the target
     const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
     const float det = ux * vy - vx * uy;
     if (det == 0) return;  // no area
-    const bool uniform = SameColor(a.color, b.color) && SameColor(b.color, c.color);
-    float band = kBand;
-    if (!uniform) {
-      // Bands thin enough that the colour changes by less than a step down each one.
-      const Corner ca = CornerOf(a), cb = CornerOf(b), cc = CornerOf(c);
-      float slope = 0;
-      for (int i = 0; i < 4; ++i)
-        slope =
-            std::max(slope, std::fabs((ux * (cc.c[i] - ca.c[i]) - vx * (cb.c[i] - ca.c[i])) / det));
-      while (band > kMinBand && band * slope > kColorStep) band *= 0.5f;
-    }
     // A triangle inside one band goes as it is. Every other one is cut on the same grid of
     // bands, so a shared edge is cut at the same points on both sides and no crack opens.
     if (std::floor(minY / band) * band + band >= maxY) {
@@ -210,6 +297,12 @@ class Cutter {
   std::vector<CanvasVertex>& vertices_;
   std::vector<int>& indices_;
   std::vector<CanvasFill>& fills_;
+  struct Row {
+    int y;
+    float xl, xr;
+  };
+  std::vector<Row> rows_, sorted_;
+  std::vector<size_t> rowStart_;
   bool opaque_;
   float width_, height_;
   Corner tri_[3];
@@ -229,13 +322,41 @@ Canvas::Canvas(SDL_Renderer* renderer, int width, int height, TextCache* text)
 }
 
 void Canvas::Begin(bool opaque) {
-  // Opaque and translucent triangles go in separate batches: the software rasteriser fills
-  // opaque ones without blending, which is several times faster, and the order is kept.
+  // Opaque and translucent triangles go in separate batches for the software rasteriser: it
+  // fills opaque ones without blending, which is several times faster, and the order is
+  // kept. A GPU blends at no cost, so there everything goes in one blended batch.
+  if (!cutBands_ && renderer_) opaque = false;
   if (opaque != batchOpaque_ && !indices_.empty()) Flush();
   batchOpaque_ = opaque;
 }
 
+void Canvas::SetSmoothEdges(bool on, float pixel) {
+  smooth_ = on && renderer_;
+  pixel_ = pixel > 0 ? pixel : 1;
+}
+
+struct Canvas::Scratch {
+  EdgeRampScratch ramp;
+  std::vector<CanvasVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
 Canvas::~Canvas() { Flush(); }
+
+void Canvas::Feather(uint32_t base, size_t firstIndex) {
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  Scratch& s = *scratch_;
+  s.vertices.clear();
+  s.indices.clear();
+  AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_, s.ramp, s.vertices, s.indices, 0);
+  if (s.indices.empty()) return;
+  Begin(false);  // the ramp blends; the mesh under it may be flushed first
+  const auto rampBase = static_cast<uint32_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), s.vertices.begin(), s.vertices.end());
+  const size_t from = indices_.size();
+  for (uint32_t i : s.indices) indices_.push_back(rampBase + i);
+  runs_.push_back({from, true});
+}
 
 void Canvas::Mix(const void* data, size_t bytes) {
   // An FNV-style hash, a word at a time: cheap next to drawing the bytes, and any changed byte
@@ -261,6 +382,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   const Affine m = view_ * toView;
   const SDL_Color c = ToSdl(color);
   Begin(c.a == 255);
+  runs_.push_back({indices_.size(), false});
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.reserve(vertices_.size() + points.size());
   for (Vec2 p : points) {
@@ -270,6 +392,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), c.a != 255);
+  if (smooth_) Feather(base, indices_.size() - indices.size());
 }
 
 void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
@@ -280,6 +403,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   for (size_t i = 0; i < points.size(); ++i)
     opaque = opaque && ToSdl(i < colors.size() ? colors[i] : Color{}).a == 255;
   Begin(opaque);  // may flush: the base index is taken after it
+  runs_.push_back({indices_.size(), false});
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.reserve(vertices_.size() + points.size());
   for (size_t i = 0; i < points.size(); ++i) {
@@ -289,11 +413,23 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), !opaque);
+  if (smooth_) Feather(base, indices_.size() - indices.size());
 }
 
 void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
   if (!recording_) return;
-  Mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
+  if (snap_ > 0) {
+    for (size_t i = base; i < vertices_.size(); ++i) {
+      const Vertex& v = vertices_[i];
+      const int32_t at[3] = {static_cast<int32_t>(std::lround(v.x / snap_)),
+                             static_cast<int32_t>(std::lround(v.y / snap_)),
+                             static_cast<int32_t>(v.color.r | v.color.g << 8 | v.color.b << 16 |
+                                                  static_cast<uint32_t>(v.color.a) << 24)};
+      Mix(at, sizeof at);
+    }
+  } else {
+    Mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
+  }
   for (size_t i = base; i < vertices_.size(); ++i) {
     content_.minX = std::min(content_.minX, vertices_[i].x);
     content_.maxX = std::max(content_.maxX, vertices_[i].x);
@@ -313,6 +449,22 @@ void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
 void Canvas::DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color modulate,
                          double degrees) {
   content_.textured = true;
+  if (recording_) {
+    // A texture is its content here (text textures are kept per string while drawn).
+    Mix(&texture, sizeof texture);
+    if (snap_ > 0) {
+      const int32_t at[4] = {static_cast<int32_t>(std::lround(target.x / snap_)),
+                             static_cast<int32_t>(std::lround(target.y / snap_)),
+                             static_cast<int32_t>(std::lround(target.w / snap_)),
+                             static_cast<int32_t>(std::lround(target.h / snap_))};
+      Mix(at, sizeof at);
+    } else {
+      Mix(&target, sizeof target);
+    }
+    const SDL_Color c = ToSdl(modulate);
+    Mix(&c, sizeof c);
+    Mix(&degrees, sizeof degrees);
+  }
   Flush();
   if (!renderer_) return;
   SDL_Color c = ToSdl(modulate);
@@ -339,6 +491,7 @@ void Canvas::SendPieces(size_t from, size_t to) {
 void Canvas::Flush() {
   if (indices_.empty()) {
     vertices_.clear();
+    runs_.clear();
     return;
   }
   trianglesDrawn_ += indices_.size() / 3;
@@ -356,24 +509,53 @@ void Canvas::Flush() {
     outIndices_.clear();
     fills_.clear();
     Cutter cutter{outVertices_, outIndices_, fills_, batchOpaque_, width_, height_};
-    for (size_t i = 0; i + 2 < indices_.size(); i += 3)
-      cutter.Triangle(vertices_[indices_[i]], vertices_[indices_[i + 1]],
-                      vertices_[indices_[i + 2]]);
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      const size_t from = runs_[r].from;
+      const size_t to = r + 1 < runs_.size() ? runs_[r + 1].from : indices_.size();
+      auto corner = [&](size_t i) -> const CanvasVertex& { return vertices_[indices_[i]]; };
+      // One-colour meshes go as spans: translucent ones always (see Spans), opaque ones when
+      // small (panels, icons, wheels): exact rows of rectangles beat SDL's triangle setup.
+      if (!runs_[r].ramp && to > from && (!batchOpaque_ || to - from <= kMaxSpanIndices)) {
+        bool uniform = true;
+        const SDL_Color c0 = corner(from).color;
+        for (size_t i = from + 1; uniform && i < to; ++i) uniform = SameColor(corner(i).color, c0);
+        if (uniform) {
+          cutter.Spans(vertices_, indices_, from, to);
+          continue;
+        }
+      }
+      float band = kBand;
+      if (!runs_[r].ramp)
+        for (size_t i = from; i + 2 < to; i += 3)
+          band = std::min(band, Cutter::BandFor(corner(i), corner(i + 1), corner(i + 2)));
+      for (size_t i = from; i + 2 < to; i += 3)
+        cutter.Triangle(corner(i), corner(i + 1), corner(i + 2), band);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     size_t from = 0;
-    for (const CanvasFill& f : fills_) {
+    for (size_t k = 0; k < fills_.size();) {
+      const CanvasFill& f = fills_[k];
       SendPieces(from, f.before);
       from = f.before;
+      // Rectangles of one colour with no triangle between them go in one call.
+      rects_.clear();
+      size_t j = k;
+      for (;
+           j < fills_.size() && fills_[j].before == f.before && SameColor(fills_[j].color, f.color);
+           ++j)
+        rects_.push_back(
+            {fills_[j].x0, fills_[j].y0, fills_[j].x1 - fills_[j].x0, fills_[j].y1 - fills_[j].y0});
       SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
-      const SDL_Rect rect{f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0};
-      if (SDL_RenderFillRect(renderer_, &rect) != 0)
-        log::Warning(std::string("render: filling a rectangle failed: ") + SDL_GetError());
+      if (SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size())) != 0)
+        log::Warning(std::string("render: filling rectangles failed: ") + SDL_GetError());
+      k = j;
     }
     SendPieces(from, outIndices_.size());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
 }
 
 }  // namespace qm::render

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/geometry.h"
@@ -84,6 +86,13 @@ class Canvas {
   void DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color modulate,
                    double degrees = 0);
 
+  /// Smooth edges: every mesh added after this gets a ramp of colour fading to clear, one
+  /// output pixel wide, around its outline (anti-aliasing without drawing more pixels).
+  /// `pixel` is the size of one output pixel in canvas units (a window scaled to half of the
+  /// logical size: 2). Off by default, and never on a canvas without a renderer.
+  void SetSmoothEdges(bool on, float pixel = 1);
+  bool smoothEdges() const { return smooth_; }
+
   /// Sends the batched triangles to the SDL renderer.
   void Flush();
   /// Triangles sent so far (every flush counts).
@@ -101,7 +110,12 @@ class Canvas {
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
   /// Summaries are kept only on a canvas that is asked to (a probe that draws nothing).
-  void RecordContent(bool on) { recording_ = on; }
+  /// With a `snap` above 0 points are hashed rounded to that many target pixels, so moves
+  /// smaller than it leave the hash as it was.
+  void RecordContent(bool on, float snap = 0) {
+    recording_ = on;
+    snap_ = snap;
+  }
   void ResetContent() { content_ = {}; }
   const Content& content() const { return content_; }
 
@@ -115,7 +129,21 @@ class Canvas {
   bool cutBands_ = true;  // the software rasteriser: see Flush
   void Mix(const void* data, size_t bytes);
   void Record(uint32_t base, size_t indexCount, bool translucent);
+  void Feather(uint32_t base, size_t firstIndex);
+  bool smooth_ = false;
+  float pixel_ = 1;
+  // Where each mesh of the batch starts in its indices. The software path cuts all triangles
+  // of one mesh on one grid of bands (equal cut points on shared edges, no cracks); an edge
+  // ramp is cut for its boxes only, never thinner for its colour.
+  struct Run {
+    size_t from;
+    bool ramp;
+  };
+  std::vector<Run> runs_;
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
   bool recording_ = false;
+  float snap_ = 0;
   TextCache* text_;
   LayerCache* layers_ = nullptr;
   Content content_;
@@ -127,6 +155,7 @@ class Canvas {
   std::vector<Vertex> outVertices_;
   std::vector<int> outIndices_;
   std::vector<CanvasFill> fills_;
+  std::vector<SDL_Rect> rects_;
   size_t trianglesDrawn_ = 0;
 };
 

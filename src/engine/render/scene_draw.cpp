@@ -158,7 +158,7 @@ SurfacePtr Downsample(const SDL_Surface& src, int factor) {
 }
 }  // namespace
 
-SDL_Surface* RenderToSurface(int width, int height, int supersample) {
+SDL_Surface* RenderToSurface(int width, int height, int supersample, bool smoothEdges) {
   constexpr int kMaxSide = 16384;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     log::Error("render: cannot render a " + std::to_string(width) + " x " + std::to_string(height) +
@@ -195,6 +195,8 @@ SDL_Surface* RenderToSurface(int width, int height, int supersample) {
   {
     TextCache text(renderer);
     Canvas canvas(renderer, big->w, big->h, &text);
+    // Drawn at its own size, edges are smoothed by their ramps instead.
+    canvas.SetSmoothEdges(factor == 1 && smoothEdges);
     DrawFrame(canvas);
     canvas.Flush();
     SDL_RenderFlush(renderer);
@@ -232,7 +234,7 @@ bool WriteAll(const std::filesystem::path& file, const std::vector<unsigned char
 
 bool RenderToPng(const std::filesystem::path& file, int width, int height) {
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
-      render::RenderToSurface(width, height, 2), SDL_FreeSurface);
+      render::RenderToSurface(width, height, 1, true), SDL_FreeSurface);
   if (!surface) {
     log::Error("render: nothing written to " + file.string());
     return false;

@@ -27,8 +27,9 @@ void DrawWorld(Canvas& canvas, const Camera& camera);
 void DrawUi(Canvas& canvas);
 
 /// Renders the current scene into a new surface of width x height (the caller frees it),
-/// drawing at `supersample` times the size and averaging down for smooth edges. Returns
-/// nullptr and logs the reason on failure.
-SDL_Surface* RenderToSurface(int width, int height, int supersample);
+/// drawing at `supersample` times the size and averaging down for smooth edges, or at its
+/// own size with `smoothEdges` (edge ramps: about as smooth, a quarter of the pixels).
+/// Returns nullptr and logs the reason on failure.
+SDL_Surface* RenderToSurface(int width, int height, int supersample, bool smoothEdges = false);
 
 }  // namespace qm::render

@@ -10,7 +10,11 @@
 namespace qm::render {
 
 RenderStage::RenderStage(SDL_Renderer* renderer, bool present)
-    : renderer_(renderer), present_(present), text_(renderer), layers_(renderer) {}
+    : renderer_(renderer), present_(present), text_(renderer), layers_(renderer) {
+  SDL_RendererInfo info{};
+  smoothEdges_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 void RenderStage::SetLayersKept(bool on) {
   keepLayers_ = on;
@@ -25,6 +29,13 @@ void RenderStage::Render() {
   if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return;
   Canvas canvas(renderer_, w, h, &text_);
+  // Smooth edges where blending is free (OpenGL). SDL's software renderer keeps its still
+  // layers opaque only, and blending every outline would cost it most of a frame.
+  if (smoothEdges_) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    canvas.SetSmoothEdges(true, sy > 0 ? 1.0f / sy : 1.0f);
+  }
   canvas.SetWorldShift(ShakeOffset());
   if (keepLayers_) canvas.SetLayers(&layers_);
   DrawFrame(canvas);

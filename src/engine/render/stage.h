@@ -39,6 +39,12 @@ class RenderStage final : public FrameStage {
   const LayerCache& layers() const { return layers_; }
   /// Switches keeping still layers on or off (on by default); off draws every triangle.
   void SetLayersKept(bool on);
+  /// Whether outlines are smoothed (on with an accelerated renderer; see Canvas).
+  bool smoothEdges() const { return smoothEdges_; }
+  void SetSmoothEdges(bool on) { smoothEdges_ = on; }
+  /// The text textures the frames draw with (a probe of the frame uses the same ones).
+  TextCache& text() { return text_; }
+  const std::vector<Overlay>& overlays() const { return overlays_; }
 
  private:
   SDL_Renderer* renderer_;
@@ -46,6 +52,7 @@ class RenderStage final : public FrameStage {
   TextCache text_;
   LayerCache layers_;
   bool keepLayers_ = true;
+  bool smoothEdges_ = false;
   std::vector<Overlay> overlays_;
   size_t lastTriangles_ = 0;
   double shakeStart_ = 0, shakeEnd_ = 0;

@@ -108,6 +108,8 @@ QM_LAZY(sdl, int, SDL_RenderCopyExF,
         (renderer, texture, srcrect, dstrect, angle, center, flip))
 QM_LAZY(sdl, int, SDL_RenderFillRect, (SDL_Renderer * renderer, const SDL_Rect* rect),
         (renderer, rect))
+QM_LAZY(sdl, int, SDL_RenderFillRects, (SDL_Renderer * renderer, const SDL_Rect* rects, int count),
+        (renderer, rects, count))
 QM_LAZY(sdl, int, SDL_RenderFlush, (SDL_Renderer * renderer), (renderer))
 QM_LAZY(sdl, int, SDL_RenderGeometryRaw,
         (SDL_Renderer * renderer, SDL_Texture* texture, const float* xy, int xy_stride,
@@ -133,6 +135,7 @@ QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
 QM_LAZY(sdl, SDL_Window*, SDL_CreateWindow,
         (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
 QM_LAZY(sdl, void, SDL_DestroyWindow, (SDL_Window * window), (window))
+QM_LAZY(sdl, int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value))
 QM_LAZY(sdl, SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
         (window, index, flags))
 QM_LAZY(sdl, const char*, SDL_GetCurrentVideoDriver, (void), ())

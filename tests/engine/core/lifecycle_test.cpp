@@ -1,6 +1,10 @@
 // Object and component lifecycle: hook order, activation, destruction and safe references.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/scene.h"
 #include "support/runtime_fixture.h"
 
@@ -158,6 +162,83 @@ TEST_F(LifecycleTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
   Frames(1);
   EXPECT_TRUE(load.isDone());
   EXPECT_EQ(ActiveScene().name(), "Main");
+}
+
+// Runs game code from OnDisable, as a hook may: destroying things, switching others off.
+class DisableHook : public Recorder {
+ public:
+  DisableHook(std::string id, std::function<void()> then)
+      : Recorder(std::move(id)), then_(std::move(then)) {}
+  void OnDisable() override {
+    Recorder::OnDisable();
+    if (then_) then_();
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+GameObject& ChildOf(GameObject& parent, const std::string& name) {
+  GameObject& child = CreateObject(name);
+  child.transform().SetParent(&parent.transform());
+  return child;
+}
+
+TEST_F(LifecycleTest, SwitchingOffGoesOnWhenItsHooksDestroyOrSwitchOffOtherObjects) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> expected;
+  };
+  // P holds A, B and C; Q (elsewhere) holds D. A's hook destroys A itself, B's hook destroys C
+  // (not yet reached) or switches Q off (a walk inside the walk).
+  const std::vector<Case> cases = {
+      {"own object", {"a.OnDisable", "a.OnDestroy", "b.OnDisable", "c.OnDisable"}},
+      {"later sibling", {"a.OnDisable", "b.OnDisable", "c.OnDisable", "c.OnDestroy"}},
+      {"another tree", {"a.OnDisable", "b.OnDisable", "d.OnDisable", "c.OnDisable"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    GameObject& p = CreateObject("P");
+    GameObject& a = ChildOf(p, "A");
+    GameObject& b = ChildOf(p, "B");
+    GameObject& c = ChildOf(p, "C");
+    GameObject& q = CreateObject("Q");
+    ChildOf(q, "D").AddComponent<Recorder>("d");
+    Ref<GameObject> aRef(&a), cRef(&c);
+    a.AddComponent<DisableHook>("a", [&a, i] {
+      if (i == 0) DestroyImmediate(a);
+    });
+    b.AddComponent<DisableHook>("b", [&c, &q, i] {
+      if (i == 1) DestroyImmediate(c);
+      if (i == 2) q.SetActive(false);
+    });
+    c.AddComponent<Recorder>("c");
+    journal_.clear();
+    p.SetActive(false);
+    EXPECT_EQ(journal_, cases[i].expected);
+    EXPECT_EQ(aRef.get() == nullptr, i == 0);
+    EXPECT_EQ(cRef.get() == nullptr, i == 1);
+    DestroyImmediate(p);
+    DestroyImmediate(q);
+  }
+}
+
+TEST_F(LifecycleTest, MovingAPartUnderAnInactiveParentReachesItsDeepestComponent) {
+  GameObject& off = CreateObject("Off");
+  off.SetActive(false);
+  GameObject& top = CreateObject("Top");
+  GameObject& deep = ChildOf(ChildOf(ChildOf(top, "1"), "2"), "3");
+  deep.AddComponent<Recorder>("deep");
+  journal_.clear();
+  top.transform().SetParent(&off.transform());
+  EXPECT_EQ(journal_, (std::vector<std::string>{"deep.OnDisable"}));
+  journal_.clear();
+  top.transform().SetParent(nullptr);
+  EXPECT_EQ(journal_, (std::vector<std::string>{"deep.OnEnable"}));
+  journal_.clear();
+  top.transform().SetParent(nullptr);
+  ChildOf(top, "4");  // a move that changes nobody's state tells nobody anything
+  EXPECT_TRUE(journal_.empty());
 }
 
 }  // namespace

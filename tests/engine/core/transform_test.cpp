@@ -1,6 +1,9 @@
 // Transform placement: parenting with and without keeping the world placement, mirroring.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/scene.h"
 #include "support/runtime_fixture.h"
 
@@ -64,6 +67,74 @@ TEST_F(TransformTest, VersionGrowsWhenAnAncestorMoves) {
   uint64_t before = child.transform().version();
   parent.transform().SetLocalPosition({1, 0, 0});
   EXPECT_GT(child.transform().version(), before);
+}
+
+// A copy of t's chain made now: its answers are worked out afresh, nothing kept.
+GameObject& FreshCopy(const Transform& t) {
+  GameObject& copy = CreateObject("Copy");
+  copy.transform().SetLocalPosition(t.localPosition());
+  copy.transform().SetLocalEulerAngles(t.localEulerAngles());
+  copy.transform().SetLocalScale(t.localScale());
+  if (t.parent()) copy.transform().SetParent(&FreshCopy(*t.parent()).transform(), false);
+  return copy;
+}
+
+// World rotation and placement are kept from one change to the next: every kind of change
+// at or above a grandchild must show in what it reports at once, as a fresh copy says.
+TEST_F(TransformTest, KeptRotationAndPlacementFollowEveryChangeAbove) {
+  GameObject& root = CreateObject("Root");
+  GameObject& mid = CreateObject("Mid");
+  GameObject& leaf = CreateObject("Leaf");
+  mid.transform().SetParent(&root.transform(), false);
+  leaf.transform().SetParent(&mid.transform(), false);
+  leaf.transform().SetLocalPosition({1, 0, 0});
+  leaf.transform().SetLocalEulerAngles({0, 0, 10});
+  Transform& t = leaf.transform();
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    bool turns;  // the leaf's world rotation changes
+  };
+  const std::vector<Step> steps = {
+      {"the root turns",
+       [&] {
+         root.transform().SetLocalEulerAngles({0, 0, 90});
+       },
+       true},
+      {"the middle moves",
+       [&] {
+         mid.transform().SetLocalPosition({0, 2, 0});
+       },
+       false},
+      {"the root is mirrored",
+       [&] {
+         root.transform().SetLocalScale({-1, 1, 1});
+       },
+       true},
+      {"the middle turns about the vertical",
+       [&] {
+         mid.transform().SetLocalEulerAngles({0, 180, 0});
+       },
+       true},
+      {"the leaf turns",
+       [&] {
+         t.SetLocalEulerAngles({0, 0, 30});
+       },
+       true},
+      {"the middle leaves the root", [&] { mid.transform().SetParent(nullptr, false); }, true},
+  };
+  float before = t.rotationZ();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    (void)t.position();  // read before the change: what is kept must not survive it
+    step.apply();
+    const Transform& fresh = FreshCopy(t).transform();
+    EXPECT_EQ(t.rotationZ(), fresh.rotationZ());
+    EXPECT_EQ(t.position().x, fresh.position().x);
+    EXPECT_EQ(t.position().y, fresh.position().y);
+    EXPECT_EQ(t.rotationZ() != before, step.turns);
+    before = t.rotationZ();
+  }
 }
 
 }  // namespace

@@ -171,5 +171,95 @@ TEST_F(CanvasDrawing, SideToSideGradientsKeepTheirColoursAcrossEachBand) {
           << "at " << x << ", " << y;
 }
 
+// Smooth edges: pixels along the outline take part of the fill (without smoothing each is
+// either the fill or the background); inside and well outside stay exact, whatever the
+// edge's slant.
+TEST_F(CanvasDrawing, SmoothEdgesBlendPixelsAlongTheOutline) {
+  const Color fill{1, 0.5f, 0, 1};
+  const std::vector<Vec2> shape{{20, 30}, {280, 70}, {200, 380}, {40, 300}};
+  for (bool smooth : {false, true}) {
+    const Picture pic = Draw([&](Canvas& canvas) {
+      canvas.SetSmoothEdges(smooth);
+      canvas.AddMesh(Affine{}, shape, Triangulate(shape), fill);
+    });
+    int blended = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Vec2 p{x + 0.5f, y + 0.5f};
+        float distance = INFINITY;  // to the outline
+        bool in = true;
+        for (size_t k = 0; k < shape.size(); ++k) {
+          const Vec2 a = shape[k], b = shape[(k + 1) % shape.size()];
+          in = in && Cross(a, b, p) >= 0;
+          distance = std::min(distance, SegmentDistance(a, b, p));
+        }
+        const SDL_Color c = pic.At(x, y);
+        if (in && distance > 1.5f) {
+          ASSERT_TRUE(ColorNear(c, fill, 0)) << "inside at " << x << ", " << y;
+        } else if (!in && distance > 2.5f) {  // a sharp corner's mitre reaches two pixels
+          ASSERT_TRUE(ColorNear(c, kBack, 0)) << "outside at " << x << ", " << y;
+        } else if (c.r > 8 && c.r < 247 && c.b > 8 && c.b < 247) {
+          ++blended;
+        }
+      }
+    // The outline is about 1,100 pixels long.
+    if (smooth)
+      EXPECT_GT(blended, 700);
+    else
+      EXPECT_EQ(blended, 0);
+  }
+}
+
+// Pieces that abut, as one mesh of separate pieces (a stroke's segments) or as two meshes
+// (a box and its rounded end), meet without a lighter seam between them.
+TEST_F(CanvasDrawing, SmoothEdgesLeaveNoSeamWhereSameColouredPiecesMeet) {
+  const Color fill{1, 0.5f, 0, 1};
+  const std::vector<Vec2> left{{30, 40}, {160, 50}, {140, 360}, {20, 350}};
+  const std::vector<Vec2> right{{160, 50}, {280, 60}, {270, 370}, {140, 360}};
+  for (bool oneMesh : {true, false}) {
+    const Picture pic = Draw([&](Canvas& canvas) {
+      canvas.SetSmoothEdges(true);
+      if (oneMesh) {
+        std::vector<Vec2> both = left;
+        both.insert(both.end(), right.begin(), right.end());
+        canvas.AddMesh(Affine{}, both, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, fill);
+      } else {
+        canvas.AddMesh(Affine{}, left, Triangulate(left), fill);
+        canvas.AddMesh(Affine{}, right, Triangulate(right), fill);
+      }
+    });
+    for (int y = 60; y < 350; ++y) {
+      // Along the shared edge from (160, 50) to (140, 360).
+      const float t = (y + 0.5f - 50) / 310.0f;
+      const int x = static_cast<int>(160 - 20 * t);
+      for (int dx = -2; dx <= 2; ++dx)
+        // A ramp over its own colour may round a channel by a step; a seam shows the back.
+        ASSERT_TRUE(ColorNear(pic.At(x + dx, y), fill, 2))
+            << (oneMesh ? "one mesh" : "two meshes") << " at " << x + dx << ", " << y << ": "
+            << int(pic.At(x + dx, y).r) << " " << int(pic.At(x + dx, y).g) << " "
+            << int(pic.At(x + dx, y).b);
+    }
+  }
+}
+
+// A ground-like gradient under a wavy edge: many triangles whose colours, rounded to bytes,
+// slope a little differently. They are cut on one grid, so no pixel inside is left unfilled.
+TEST_F(CanvasDrawing, GradientMeshesOfManyTrianglesHaveNoCracks) {
+  std::vector<Vec2> ground;
+  for (int k = 0; k <= 30; ++k)
+    ground.push_back(
+        {static_cast<float>(k) * 10, 60 + 25 * std::sin(static_cast<float>(k) * 0.7f)});
+  ground.push_back({300, 400});
+  ground.push_back({0, 400});
+  std::vector<Color> colours;
+  for (Vec2 p : ground)
+    colours.push_back(Lerp({0.55f, 0.36f, 0.22f, 1}, {0.45f, 0.28f, 0.16f, 1}, p.y / 400));
+  const Picture pic =
+      Draw([&](Canvas& canvas) { canvas.AddMesh(Affine{}, ground, Triangulate(ground), colours); });
+  for (int y = 100; y < kH - 2; ++y)
+    for (int x = 2; x < kW - 2; ++x)
+      ASSERT_LT(pic.At(x, y).b, 100) << "a crack at " << x << ", " << y;
+}
+
 }  // namespace
 }  // namespace qm::render::test

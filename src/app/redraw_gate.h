@@ -1,0 +1,73 @@
+#pragma once
+// Window frames are drawn and shown only when the picture changes. A level left alone looks
+// the same for many frames in a row, and with OpenGL under Mesa's software rasteriser every
+// frame shown costs filling and sending the whole window even when nothing moved. Each frame
+// the gate first places the whole frame on a probe canvas that draws nothing and only hashes
+// what would be drawn: every triangle as placed on the target to half a pixel (so a moved
+// body, a recoloured image, a camera move or shake all count), every text texture and where
+// it goes, and the clear colour. When that equals the frame last shown, the window keeps its
+// picture and nothing is sent; the game itself (physics, timers, tweens) runs on as ever.
+//
+// Probing costs a fraction of drawing. While frame after frame changes (cars driving) the
+// gate probes less often and simply draws, and while the pointer is held down (the player
+// drawing a line) it does not probe at all, so a busy scene pays little for it.
+// A window event that may have lost the picture (exposed, resized, the renderer's targets
+// reset) and a one-second heartbeat draw regardless.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/runtime.h"
+
+namespace qm::render {
+class RenderStage;
+}
+
+namespace qm::app {
+
+class RedrawGate final : public FrameStage {
+ public:
+  /// Draws into `renderer` (not owned) through a render stage of its own.
+  explicit RedrawGate(SDL_Renderer* renderer);
+  ~RedrawGate() override;
+
+  void Render() override;
+
+  render::RenderStage& stage() { return *stage_; }
+  /// The next frame is drawn whatever the probe says.
+  void Invalidate() { forced_ = true; }
+  /// Off: every frame is drawn (as without the gate).
+  void SetEnabled(bool on);
+  /// Whether the last frame was drawn and shown.
+  bool lastDrawn() const { return lastDrawn_; }
+  int framesDrawn() const { return drawn_; }
+  int framesSkipped() const { return skipped_; }
+
+  /// Longest time the window keeps a picture without drawing it again.
+  static constexpr double kHeartbeatSeconds = 1.0;
+  /// Moves smaller than this many canvas pixels do not count as a change: the picture shown
+  /// is never further off than that, and a body settling by hundredths of a pixel a frame
+  /// is not drawn again every frame.
+  static constexpr float kSnapPixels = 0.5f;
+  /// Most frames drawn unprobed in a row while every probe finds a change.
+  static constexpr int kMaxProbeGap = 8;
+
+ private:
+  uint64_t Probe();
+  void Draw(uint64_t hash, bool known);
+
+  SDL_Renderer* renderer_;
+  std::unique_ptr<render::RenderStage> stage_;
+  bool enabled_ = true;
+  bool forced_ = true;
+  bool lastDrawn_ = false;
+  bool shownKnown_ = false;  // the picture shown has a hash (it was probed before drawing)
+  uint64_t shown_ = 0;
+  double shownAt_ = 0;
+  int changedInARow_ = 0;  // probes that found a change, one after the other
+  int unprobed_ = 0;       // frames still to draw before the next probe
+  int drawn_ = 0, skipped_ = 0;
+};
+
+}  // namespace qm::app

@@ -1,0 +1,335 @@
+"""The curriculum's middle bands as puzzles: maps 41 to 79.
+
+41 and 44 close the switch band (reversible versus one-way elevators), 49 to 59 are the
+cannon band (self-firing cannons to shield against, switch-fired ones, a cannon as a tool),
+60 to 79 mix two cars, several flags and bot cars with everything before, where the
+stroke's fall time decides the order of events.
+"""
+
+import sys
+
+if "build_maps" not in sys.modules:  # the builder runs as a script: register in its table
+    sys.modules["build_maps"] = sys.modules["__main__"]
+
+from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
+from mapkit import Map, line  # noqa: E402
+
+
+# ---- switches: held versus once ---------------------------------------------------------
+
+
+@map_("41")
+def bridge_and_hold():
+    m = Map("41", "Bridge And Hold", "a gap, then a switch on the road before a reversible elevator: the car presses the switch itself, but the lift sinks as soon as it rolls off, so the bridge must run on and lie on the switch", "M1 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.9, 0), (-4.9, -5), (-3.3, -5), (-3.3, 0.5)] + lift_pit(m, "lift", 1.6, y=0.5, one_way=False))
+    m.spikes(-4.1, -4.65, 1.6, 0.7)
+    m.switch(-0.9, 0.5, "lift")
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
+    m.flag(3.8, 0.5)
+    m.solution(line((-5.7, 0.25), (-3.4, 0.78), (-0.4, 0.8)))
+    return m
+
+
+@map_("44")
+def lift_me_up():
+    m = Map("44", "Lift Me Up", "a one-way elevator carries the car up to the high road, but risen too early it is a wall: drop the line from high above the switch so it lands once the car is on the deck", "M5")
+    m.start(-6.2, 0)
+    m.road([(-4.35, 0), (-4.35, -2.0), (-2.65, -2.0), (-2.65, 0.795)])
+    m.elevator("lift", -3.5, 0.795, one_way=True)
+    m.block_draw("nodraw", -7.5, -1.0, -1.2, 3.0)
+    m.switch(1.0, 0.795, "lift")
+    m.flag(4.4, 0.795)
+    m.solution(line((0.4, 7.8), (1.6, 7.8)))
+    return m
+
+
+# ---- cannons: shields, shots fired by switches, a cannon as a tool -----------------------
+
+
+@map_("49")
+def two_cannons_behind():
+    m = Map("49", "Two Cannons Behind", "two cannons behind the car fire as the cars start, one along the road and one from high up: one tall shield between them and the car stops both shots", "M4")
+    m.start(-3.6, 0)
+    m.road([])
+    m.block(-7.5, 2.2, -5.9, 2.6, name="Ledge")
+    m.cannon("cannonLow", -6.5, 0.5, -90, auto=True)
+    m.cannon("cannonHigh", -6.5, 3.05, -110, auto=True)
+    m.flag(3.0, 0)
+    m.solution(line((-5.0, 0.1), (-4.85, 3.4), (-4.7, 0.1)))
+    return m
+
+
+@map_("50")
+def hold_fire():
+    m = Map("50", "The Ball Holds It", "a reversible elevator whose switch lies in a well no stroke can reach: drop the line on the shelf switch, the cannon fires down the well and the bullet resting on the switch keeps the elevator up", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.6, one_way=False) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
+    m.block_draw("nodraw", -3.1, -1.0, 7.5, 8.5)
+    m.switch(4.0, -2.2, "lift")
+    m.block(3.3, 4.3, 4.7, 4.7, name="Beam")
+    m.cannon("cannon", 4.0, 3.8, 180)
+    shelf_switch(m, -4.6, 4.6, 1.2, "cannon")
+    m.flag(1.4, 0)
+    m.solution(line((-5.1, 5.1), (-4.1, 5.1)))
+    return m
+
+
+@map_("51")
+def shoot_in_time():
+    m = Map("51", "Shoot In Time", "the cannon fires straight down when the line lands on its switch, and the bot car that would push the red car back is under the barrel for a moment only: drop the line from high up so the shot comes just then", "M5 M7")
+    m.start(-6.2, 0)
+    m.road([(3.20, 0), (4.52, -0.5), (4.52, -1.5), (5.07, -1.5), (5.07, -0.5)])
+    m.bot_car(6.4, -0.5, facing_left=True)
+    m.block(4.07, 2.9, 5.52, 3.3, name="Beam")
+    m.cannon("cannon", 4.80, 2.4, 180)
+    shelf_switch(m, -4.2, 2.6, 1.4, "cannon")
+    m.block_draw("nodrawLeft", -7.5, -1.0, -5.0, 8.5)
+    m.block_draw("nodrawRight", -3.4, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawBelow", -5.0, -1.0, -3.4, 2.2)
+    m.flag(6.00, -0.5)
+    m.solution(line((-4.7, 7), (-3.7, 7)))
+    return m
+
+
+@map_("52")
+def bridge_fires_the_well():
+    m = Map("52", "Bridge Fires The Well", "the bridge over the gap must run on onto the road switch: it fires the cannon down the well, and the bullet presses the switch that raises the elevator ahead", "M1 M5")
+    m.start(-6.2, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-3.4, -5), (-3.4, 0)] + lift_pit(m, "lift", 0.6) + [(3.6, 0), (3.6, -2.2), (4.8, -2.2), (4.8, 0)])
+    m.spikes(-4.2, -4.65, 1.6, 0.7)
+    m.switch(-1.7, 0, "cannon")
+    m.switch(4.2, -2.2, "lift")
+    m.block(3.5, 4.3, 4.9, 4.7, name="Beam")
+    m.cannon("cannon", 4.2, 3.8, 180)
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(2.6, 0)
+    m.solution(line((-5.7, 0.35), (-1.2, 0.35)))
+    return m
+
+
+@map_("53")
+def held_and_fired():
+    m = Map("53", "Held And Fired", "two reversible elevators: the line must stay on the shelf switch of the first, and the car itself drives over the switch that fires the cannon down the well, whose bullet then rests on the second elevator's switch", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -3.0, one_way=False) + lift_pit(m, "lift2", 2.2, one_way=False) + [(4.6, 0), (4.6, -2.6), (5.8, -2.6), (5.8, 0)])
+    m.switch(-0.5, 0, "cannon")
+    # The cannon hangs in the well under a lid the cars drive over.
+    m.block(4.5, -0.35, 5.9, 0, name="Lid")
+    m.switch(5.2, -2.6, "lift2")
+    m.cannon("cannon", 5.2, -0.85, 180)
+    m.block_draw("nodraw", -3.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.3, 4.6, 1.2, "lift1")
+    m.flag(3.9, 0)
+    m.solution(line((-4.8, 5.1), (-3.8, 5.1)))
+    return m
+
+
+@map_("54")
+def bridge_for_the_bullet():
+    m = Map("54", "Bridge For The Bullet", "the cannon on the high shelf fires as the cars start, but its bullet drops into the notch in the shelf: a bridge over the notch lets it roll on to the switch that raises the elevator in the car's way", "M5 M1")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.5))
+    # The shelf, high above the flag: a stop at its left end, the switch, then the notch
+    # that swallows the bullet.
+    m.ground([(-0.8, 3.4), (7.5, 3.4), (7.5, 5.0), (2.6, 5.0), (2.6, 4.0), (1.0, 4.0), (1.0, 5.0), (-0.2, 5.0), (-0.2, 5.6), (-0.8, 5.6)], style="stone", name="Shelf")
+    m.switch(0.4, 5.0, "lift")
+    m.cannon("cannon", 6.6, 5.45, 90, auto=True)
+    # A roof over the switch: only the bullet, rolling under it, can press it.
+    m.block(-0.8, 5.85, 1.0, 6.15, name="Roof")
+    m.block_draw("nodraw", -7.5, -1.0, -0.2, 8.5)
+    m.block_draw("nodrawLow", -0.2, -1.0, 7.5, 3.4)
+    m.block_draw("nodrawSwitch", -0.2, 3.4, 0.95, 5.85)
+    m.flag(1.6, 0)
+    m.solution(line((0.6, 5.35), (3.0, 5.35)))
+    return m
+
+
+
+
+@map_("56")
+def arch_for_two():
+    m = Map("56", "The Arch", "a cannon on the road behind the car and one on the ledge above the flag fire as the cars start: one long arch over the car, a leg before each cannon, shields from both", "M4")
+    m.start(-4.4, 0)
+    m.road([(5.0, 0), (5.0, 1.6), (7.5, 1.6)])
+    m.cannon("cannonLeft", -6.6, 0.5, -90, auto=True)
+    m.cannon("cannonRight", 6.6, 2.1, 90, auto=True)
+    m.flag(2.4, 0)
+    m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.8, 2.6), (5.8, 1.8)))
+    return m
+
+
+def crate(m, x, y, w, h, mass=3.0):
+    """A loose wooden crate standing on the ground at (x, y), the middle of its base."""
+    m.add({"name": m._name("Crate"), "position": [x, y + h / 2],
+           "components": [{"type": "Rigidbody", "bodyType": "Dynamic", "mass": mass},
+                          {"type": "BoxCollider", "size": [w, h], "friction": 0.5},
+                          {"type": "ShapeRenderer", "box": [w, h], "fillColor": "#b5835a", "outlineWidth": 0.06,
+                           "outlineColor": "#1d1b2a", "cornerRadius": 0.05, "sortingOrder": 2}]})
+
+
+@map_("57")
+def knock_it_over():
+    m = Map("57", "Knock It Over", "no stroke can bridge the pit, but the tall plank standing on its far side is long enough: drop the line on the switch, the cannon knocks the plank over and it falls across the pit", "M5")
+    m.start(-6.2, 0)
+    # A low lip at the pit's far edge keeps the plank's foot from sliding in.
+    m.road([(-2.0, 0), (-2.0, -5), (-0.3, -5), (-0.3, 0.1), (-0.1, 0.1), (-0.1, 0), (0.35, 0), (0.35, -1.0), (0.9, -1.0), (0.9, 0)])
+    m.spikes(-1.15, -4.65, 1.7, 0.7)
+    crate(m, 0.0, 0, 0.2, 3.0, mass=2.0)
+    m.cannon("cannon", 2.6, 2.0, 90)
+    shelf_switch(m, -4.4, 3.6, 1.4, "cannon")
+    m.block_draw("nodraw", -3.6, -1.0, 7.5, 8.5)
+    m.flag(3.6, 0)
+    m.solution(line((-4.9, 4.1), (-3.9, 4.1)))
+    return m
+
+
+@map_("58")
+def bridge_then_topple():
+    m = Map("58", "Bridge, Then Topple", "bridge the first gap and the car drives on over the switch that fires the cannon: its shot knocks the plank across the second pit just before the car gets there", "M1 M5")
+    m.start(-6.4, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-4.2, -5), (-4.2, 0)] + plank_pit(m, 2.8))
+    m.spikes(-4.7, -4.65, 1.0, 0.7)
+    m.switch(-3.0, 0, "cannon")
+    m.block_draw("nodraw", -3.65, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.75, 0.35), (-3.75, 0.35)))
+    return m
+
+
+
+@map_("59")
+def shield_on_the_switch():
+    m = Map("59", "Shield On The Switch", "a cannon behind the car fires along the road as the cars start, and the switch of the cannon that knocks the plank across the pit lies between them: a tent standing on the switch shields the car and fires the shot", "M4 M5")
+    m.start(-4.3, 0)
+    m.road(plank_pit(m, 2.4))
+    m.cannon("cannonBehind", -6.6, 0.5, -90, auto=True)
+    m.switch(-5.55, 0, "cannon")
+    m.block_draw("nodraw", -3.2, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-6.0, 0.1), (-5.55, 1.5), (-5.1, 0.1)))
+    return m
+
+def plank_pit(m, x, y=0.0):
+    """A spiked pit whose right edge is at x, a tall plank standing on its far side behind a
+    low lip, the cannon that knocks it across (id "cannon", not self-firing) and a notch
+    beyond the plank that catches the spent bullet. Returns the road's profile points."""
+    m.spikes(x - 0.85, y - 4.65, 1.7, 0.7)
+    crate(m, x + 0.3, y, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", x + 2.9, y + 2.0, 90)
+    return [(x - 1.7, y), (x - 1.7, y - 5), (x, y - 5), (x, y + 0.1), (x + 0.2, y + 0.1), (x + 0.2, y),
+            (x + 0.65, y), (x + 0.65, y - 1.0), (x + 1.2, y - 1.0), (x + 1.2, y)]
+
+
+# ---- two cars, several flags, bot cars: the order of events ------------------------------
+
+# A hill between the two cars' halves, steepening to its top: each car rolls back from it,
+# so the cars do not meet.
+HILL = [(-0.6, 0), (-0.1, 0.2), (0.3, 0.55), (0.55, 1.2), (0.95, 1.2), (1.2, 0.55), (1.6, 0.2), (2.0, 0)]
+
+
+@map_("60")
+def bridge_holds_for_green():
+    m = Map("60", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road([(-5.2, 0), (-5.2, -5), (-4.0, -5), (-4.0, 0)] + lift_pit(m, "lift", 4.2, one_way=False))
+    m.spikes(-4.6, -4.65, 1.2, 0.7)
+    m.switch(-1.6, 0, "lift")
+    m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
+    m.flag(-3.3, 0)
+    m.flag(2.5, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-5.75, 0.35), (-1.1, 0.35)))
+    return m
+
+
+@map_("61")
+def arch_for_two_cars():
+    m = Map("61", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
+    m.start(-4.4, 0)
+    m.road([])
+    m.cannon("cannonRed", -6.7, 0.5, -90, auto=True)
+    m.cannon("cannonGreen", 6.7, 0.5, 90, auto=True)
+    m.flag(-2.6, 0)
+    m.flag(2.6, 0, green=True)
+    m.green_car(4.4, 0)
+    m.solution(line((-5.6, 0.2), (-5.6, 2.6), (5.6, 2.6), (5.6, 0.2)))
+    return m
+
+
+@map_("62")
+def the_bot_holds_it():
+    m = Map("62", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.2, one_way=False) + [(1.5, 0), (1.5, -0.45), (2.9, -0.45), (2.9, 0),
+                                                         (3.6, 0), (3.6, -5), (5.3, -5), (5.3, 1.1)])
+    m.switch(2.2, -0.45, "lift")
+    m.spikes(4.45, -4.65, 1.7, 0.7)
+    m.bot_car(6.4, 1.1, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 3.1, 8.5)
+    m.flag(0.5, 0)
+    m.solution(line((3.2, 0.3), (5.45, 1.4), (6.0, 1.42)))
+    return m
+
+
+
+def plank_pit_facing_left(m, x, y=0.0):
+    """`plank_pit` for a car driving left: the pit's left edge at x, the plank on its far
+    (left) side, the cannon to the left firing right. Returns the road's profile points."""
+    m.spikes(x + 0.85, y - 4.65, 1.7, 0.7)
+    crate(m, x - 0.3, y, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", x - 2.9, y + 2.0, -90)
+    return [(x - 1.2, y), (x - 1.2, y - 1.0), (x - 0.65, y - 1.0), (x - 0.65, y), (x - 0.2, y), (x - 0.2, y + 0.1),
+            (x, y + 0.1), (x, y - 5), (x + 1.7, y - 5), (x + 1.7, y)]
+
+
+@map_("63")
+def hold_both_aslant():
+    m = Map("63", "Hold Both, Aslant", "each car has a reversible elevator that sinks when its switch is freed, and the two switches sit on shelves at different heights: one slanting line must rest on both until both cars are across", "M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.5, 3.8, 1.2, "liftRed")
+    shelf_switch(m, 1.5, 5.4, 1.2, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-2.1, 4.3), (2.1, 5.9)))
+    return m
+
+
+@map_("64")
+def green_fires_for_red():
+    m = Map("64", "Green Fires For Red", "the red car's elevator switch lies in a well under a lid: bridge the green car's gap, and the green car drives over the switch that fires the cannon down the well, raising the red car's elevator", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x - 0.8, y) for x, y in HILL]
+    m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
+    # The cannon hangs in the well under a lid the green car drives over.
+    m.block(1.1, -0.35, 2.3, 0, name="Lid")
+    m.switch(1.7, -2.6, "lift")
+    m.cannon("cannon", 1.7, -0.85, 180)
+    m.spikes(4.6, -4.65, 1.0, 0.7)
+    m.switch(3.3, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 3.95, 8.5)
+    m.flag(-2.0, 0)
+    m.flag(2.6, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.5, 0.35), (4.05, 0.35)))
+    return m
+
+
+@map_("65")
+def green_bridges_red_plank():
+    m = Map("65", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x + 0.8, y) for x, y in HILL]
+    m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
+    m.spikes(4.8, -4.65, 1.0, 0.7)
+    m.switch(3.4, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 2.9, 8.5)
+    m.flag(-0.6, 0)
+    m.flag(3.2, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.7, 0.35), (3.2, 0.35)))
+    return m
