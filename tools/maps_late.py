@@ -55,8 +55,8 @@ def the_bot_presses_it():
     m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
     m.switch(1.5, 4.2, "lift")
     m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
-    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    m.block_draw("nodraw", -1.0, -1.0, 2.9, 8.5)
+    m.block_draw("nodrawLow", 2.9, -1.0, 7.5, 3.2)
     m.flag(5.0, 0)
     m.solution(line((2.95, 4.45), (5.2, 4.45)))
     return m
