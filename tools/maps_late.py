@@ -219,7 +219,7 @@ def let_the_bot_down():
     m.switch(0.3, 3.7, "lift")
     m.bot_car(6.3, 6.4, facing_left=True)
     m.block_draw("nodraw", -1.5, -1.0, 1.2, 8.5)
-    m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 2.9)
+    m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 4.1)
     m.flag(5.2, 0)
     m.solution(line((4.4, 6.62), (1.3, 3.95)))
     return m
@@ -371,6 +371,7 @@ def late_bridge_that_holds():
     m.switch(1.75, 0, "lift")
     m.bot_car(3.7, 0, facing_left=True)
     m.block_draw("nodraw", 2.5, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawLow", -7.5, -1.0, 2.5, 3.0)
     m.flag(6.5, 0)
     m.solution(line((-2.2, 6.0), (2.3, 6.0)))
     return m
@@ -534,13 +535,14 @@ def over_her_head_and_into_the_cup():
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.6))
     m.person(3.1, 0)
-    shelf_switch(m, 3.1, 3.3, 1.2, "cannon")
+    shelf_switch(m, 3.1, 2.75, 1.2, "cannon")
     cannon_cup(m, 5.6, "lift")
-    m.saw(3.1, 4.45)
+    m.saw(3.1, 4.0)
     m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
     m.block_draw("nodrawRight", 4.0, -1.0, 7.5, 8.5)
-    m.flag(0.9, 0)
-    m.solution(line((2.5, 3.55), (3.7, 3.55)))
+    m.block_draw("nodrawAbove", 2.2, 3.4, 4.0, 8.5)
+    m.flag(0.5, 0)
+    m.solution(line((2.5, 3.06), (3.7, 3.06)))
     return m
 
 
