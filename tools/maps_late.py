@@ -381,14 +381,14 @@ def late_bridge_that_holds():
 def under_the_blade_then_fire():
     m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
     m.start(-6.2, 0)
-    m.road([(-4.8, 0), (-4.8, -5), (-2.8, -5), (-2.8, 0)] + lift_pit(m, "lift", 2.2))
-    m.spikes(-3.8, -4.65, 2.0, 0.7)
+    m.road([(-5.0, 0), (-5.0, -5), (-2.6, -5), (-2.6, 0)] + lift_pit(m, "lift", 2.2))
+    m.spikes(-3.8, -4.65, 2.4, 0.7)
     m.saw(-3.8, 1.8)
     m.switch(-1.6, 0, "cannon")
     cannon_cup(m, 5.6, "lift")
-    m.block_draw("nodraw", -2.1, -1.0, 7.5, 8.5)
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
     m.flag(4.2, 0)
-    m.solution(line((-5.5, 0.3), (-2.2, 0.3)))
+    m.solution(line((-5.6, 0.3), (-2.0, 0.3)))
     return m
 
 
@@ -443,10 +443,11 @@ def roof_for_the_bot_pair():
 
 @map_("109")
 def over_her_and_hold():
-    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head that runs on along the bank to lie on the switch and hold the elevator up", "M2 M5")
+    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head and under the hanging saw that runs on along the bank to lie on the switch and hold the elevator up", "M2 M4 M5")
     m.start(-6.0, 1.0)
     m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
     m.person(0.6, 0)
+    m.saw(-1.3, 3.45)
     m.switch(2.1, 1.85, "lift")
     m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
     m.flag(6.2, 1.85)
@@ -501,11 +502,12 @@ def slide_then_fire():
 
 @map_("113")
 def over_her_then_fire():
-    m = Map("113", "Over Her, Then Fire", "the person stands at the foot of a high bank: a ramp over her head, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M5")
+    m = Map("113", "Over Her, Then Fire", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
     m.start(-6.0, 1.0)
     h = 1.85
     m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + lift_pit(m, "lift", 4.2, y=h))
     m.person(0.6, 0)
+    m.saw(-1.3, 3.45)
     m.switch(2.2, h, "cannon")
     cannon_cup(m, -1.4, "lift", y=4.8)
     m.block_draw("nodrawCup", -2.3, 4.2, -0.5, 8.5)
@@ -563,9 +565,10 @@ def slide_hold_fire():
 
 @map_("117")
 def cliff_hold_once():
-    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff: a slide down whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5")
+    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff above a spike bed: a slide down past the spikes whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5 M9")
     m.start(-6.3, 2.8)
     m.road([(-5.0, 2.8), (-5.0, 0)] + lift_pit(m, "lift1", 0.35, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.spikes(-3.8, 0.25, 2.2, 0.5)
     m.switch(-1.9, 0, "lift1")
     m.switch(2.5, 0, "lift2")
     m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
@@ -593,10 +596,11 @@ def green_over_her():
 
 @map_("119")
 def saw_cliff_then_fire():
-    m = Map("119", "Saw Cliff, Then Fire", "down a high cliff past the saw at its foot, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M4 M5")
+    m = Map("119", "Saw Cliff, Then Fire", "down a high cliff past the saw at its foot and the spike bed beyond, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M4 M5")
     m.start(-6.3, 2.8)
     m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
     m.saw(-3.9, -0.1)
+    m.spikes(-2.2, 0.25, 2.0, 0.5)
     m.spikes(4.5, -2.65, 1.7, 0.7)
     m.switch(0.0, 0, "cannon")
     cannon_cup(m, -2.2, "pair", y=4.8)
