@@ -335,16 +335,16 @@ def ramp_that_holds():
 
 
 @map_("101")
-def hold_under_the_blade():
-    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
+def the_sunken_switch():
+    m = Map("101", "The Sunken Switch", "a gap, then the switch of a reversible elevator sunk in a pocket in the road, out of reach of a flat line: the bridge must run on over the pocket with a dip that reaches down to the switch and holds it", "M1 M5")
     m.start(-6.2, 0)
-    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
+    pocket = [(-1.6, 0), (-1.6, -0.7), (-0.2, -0.7), (-0.2, 0)]
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + pocket + lift_pit(m, "lift", 1.9, one_way=False))
     m.spikes(-4.05, -4.65, 1.5, 0.7)
-    m.switch(-1.3, 0, "lift")
-    m.saw(-1.3, 1.75)
-    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
-    m.flag(3.6, 0)
-    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
+    m.switch(-0.9, -0.7, "lift")
+    m.block_draw("nodraw", 1.0, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-5.5, 0.3), (-1.8, 0.3), (-0.9, -0.05), (0.0, 0.3), (0.5, 0.3)))
     return m
 
 
