@@ -614,15 +614,16 @@ def saw_cliff_then_fire():
 
 @map_("120")
 def hold_over_her():
-    m = Map("120", "Hold Over Her", "the person waits in a wide pit and a reversible elevator lies beyond the switch: one bridge over her head and under the saw that runs on to lie on the switch and hold the elevator up", "M1 M5")
+    m = Map("120", "Hold Over Her", "the person waits in a wide pit and the switch of the reversible elevator beyond is sunk in a pocket: one bridge over her head and under the saw that dips down onto the switch and holds the elevator up", "M1 M5")
     m.start(-6.3, 0)
-    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    pocket = [(-1.2, 0), (-1.2, -0.7), (0.2, -0.7), (0.2, 0)]
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + pocket + lift_pit(m, "lift", 2.3, one_way=False))
     m.person(-3.3, -1.9)
-    m.switch(-0.5, 0, "lift")
+    m.switch(-0.5, -0.7, "lift")
     m.saw(-3.3, 2.2)
-    m.block_draw("nodraw", 0.4, -1.0, 7.5, 8.5)
-    m.flag(4.3, 0)
-    m.solution(line((-5.7, 0.35), (-0.1, 0.35)))
+    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.7, 0.35), (-1.4, 0.35), (-0.5, -0.05), (0.4, 0.35), (0.9, 0.35)))
     return m
 
 
