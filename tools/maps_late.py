@@ -258,14 +258,15 @@ def roof_that_holds():
 
 @map_("96")
 def cliff_saw_hold():
-    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and a reversible elevator lies beyond: one slide that lets the car down past the blade and runs on to lie on the switch, holding the elevator up", "M3 M4 M5")
+    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and the switch of a reversible elevator lies sunk in a pocket beyond: one slide that lets the car down past the blade and runs on with a dip onto the switch, holding the elevator up", "M3 M4 M5")
     m.start(-6.2, 3.0)
-    m.road([(-4.4, 3.0), (-4.4, 0)] + lift_pit(m, "lift", 2.1, one_way=False))
+    pocket = [(0.0, 0), (0.0, -0.7), (1.4, -0.7), (1.4, 0)]
+    m.road([(-4.4, 3.0), (-4.4, 0)] + pocket + lift_pit(m, "lift", 3.3, one_way=False))
     m.saw(-3.4, -0.1)
-    m.switch(0.45, 0, "lift")
-    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
-    m.flag(4.4, 0)
-    m.solution(line((-4.2, 3.25), (0.0, 0.35), (1.05, 0.3)))
+    m.switch(0.7, -0.7, "lift")
+    m.block_draw("nodraw", 2.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, 0)
+    m.solution(line((-4.2, 3.25), (-0.2, 0.35), (0.7, -0.05), (1.6, 0.35), (2.1, 0.35)))
     return m
 
 
