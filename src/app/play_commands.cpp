@@ -131,7 +131,7 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
           "half full), network (the network dialog over level 1), advert (a house advert over "
           "level 1), banner (level 1 under the banner strip), win (the win "
           "screen mid-swing), shop-skins, shop-trails, shop-hint, settings, tutorial "
-          "(level 1 with the hand), toast, racers or consent (the consent form over level 1)")
+          "(level 1 with the hand), toast, racers or consent (the consent form of a first start)")
       ->check(CLI::IsMember({"level", "loading", "network", "advert", "banner", "win", "shop-skins",
                              "shop-trails", "shop-hint", "settings", "tutorial", "toast", "racers",
                              "consent"}));
