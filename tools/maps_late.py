@@ -14,15 +14,16 @@ from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
 from mapkit import ROAD_END, Map, bowl, line  # noqa: E402
 
 
-def cannon_cup(m, x, receiver, y=3.8):
+def cannon_cup(m, x, receiver, y=3.8, drop=2.4, beam=True):
     """A stone cup hanging over the road with a switch on its floor at height y, and a cannon
     above that fires straight down into it: the cannon's shot presses the switch. Hung above
     the road rather than sunk in it, the cup's spent bullet never lies in the car's way."""
     m.ground([(x - 0.8, y - 0.4), (x + 0.8, y - 0.4), (x + 0.8, y + 0.6), (x + 0.55, y + 0.6), (x + 0.55, y),
               (x - 0.55, y), (x - 0.55, y + 0.6), (x - 0.8, y + 0.6)], style="stone", name="Cup")
     m.switch(x, y, receiver)
-    m.block(x - 0.7, y + 2.9, x + 0.7, y + 3.3, name="Beam")
-    m.cannon("cannon", x, y + 2.4, 180)
+    if beam:  # else the cannon hangs under something the map provides, such as a shelf
+        m.block(x - 0.7, y + drop + 0.5, x + 0.7, y + drop + 0.9, name="Beam")
+    m.cannon("cannon", x, y + drop, 180)
 
 def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
     """A high road for a car driving left: a shelf with its top at y from x1 on to the left,
@@ -606,3 +607,126 @@ def cliff_hold_once():
     m.solution(line((-4.8, 3.05), (-1.8, 0.35), (-1.3, 0.3)))
     return m
 
+
+
+@map_("106")
+def two_cars_two_holds():
+    m = Map("106", "Two Cars, Two Holds", "each car has a reversible elevator that sinks when its switch is freed, and the two switches stand on shelves of different heights in the middle: one sloping line must lie on both until both cars are across", "M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.35, 4.2, 1.3, "liftRed")
+    shelf_switch(m, 1.35, 5.3, 1.3, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-1.95, 4.55), (1.95, 5.65)))
+    return m
+
+
+@map_("111")
+def hold_over_her_under_the_blade():
+    m = Map("111", "Over Her, Under The Blade", "the person waits in a wide pit and a saw hangs low over the switch of the reversible elevator beyond: one bridge over her head that runs on under the blade to lie on the switch", "M1 M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.8, -1.9), (-1.8, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    m.person(-3.4, -1.9)
+    m.switch(-0.6, 0, "lift")
+    m.saw(-0.6, 1.75)
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.7, 0.3), (-0.1, 0.3)))
+    return m
+
+
+@map_("113")
+def over_her_then_fire():
+    m = Map("113", "Over Her, Then Fire", "the person stands at the foot of a high bank: a ramp over her head, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M5")
+    m.start(-6.0, 1.0)
+    h = 1.85
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + lift_pit(m, "lift", 4.2, y=h))
+    m.person(0.6, 0)
+    m.switch(2.2, h, "cannon")
+    cannon_cup(m, -1.4, "lift", y=4.8)
+    m.block_draw("nodrawCup", -2.3, 4.2, -0.5, 8.5)
+    m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
+    m.flag(6.1, h)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (1.5, 2.14)))
+    return m
+
+
+@map_("119")
+def saw_cliff_then_fire():
+    m = Map("119", "Saw Cliff, Then Fire", "down a high cliff past the saw at its foot, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M4 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.saw(-3.9, -0.1)
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.2, "pair", y=4.8)
+    m.block_draw("nodrawCup", -3.1, 4.2, -1.3, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    return m
+
+
+@map_("122")
+def bridge_and_hold_for_red():
+    m = Map("122", "Green Holds For Red", "a chain for two: the red car's elevator sinks when its switch is freed, and the switch is up on the green car's shelf beyond a notch: one line that bridges the notch for the green car and runs on to lie on the switch", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.4, one_way=False))
+    car_shelf(m, 7.5, 4.2, notch=(3.3, 4.7, 0.8))
+    m.switch(2.55, 4.2, "lift")
+    m.green_car(6.4, 4.2)
+    m.flag(-1.4, 4.2, green=True)
+    m.block_draw("nodraw", -2.2, -1.0, 1.6, 8.5)
+    m.block_draw("nodrawLow", 1.6, -1.0, 7.5, 3.2)
+    m.flag(5.0, 0)
+    m.solution(line((2.0, 4.45), (5.2, 4.45)))
+    return m
+
+
+@map_("125")
+def green_fires_for_red():
+    m = Map("125", "Green Fires For Red", "a chain for two: the green car on the high shelf drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch of the red car's elevator; the stroke may only bridge the notch in the green car's shelf", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.3))
+    car_shelf(m, 7.5, 4.0, notch=(3.1, 4.5, 0.8))
+    m.switch(2.0, 4.0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=1.5, drop=1.0, beam=False)
+    m.green_car(6.3, 4.0)
+    m.flag(-0.8, 4.0, green=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.0)
+    m.flag(5.0, 0)
+    m.solution(line((2.7, 4.25), (5.0, 4.25)))
+    return m
+
+
+@map_("126")
+def down_over_her_and_hold():
+    m = Map("126", "Down Over Her", "the person stands at the foot of a high ledge and a reversible elevator lies beyond: a slide from the ledge that passes over her head, lands the car gently and runs on to lie on the switch", "M3 M5")
+    m.start(-6.3, 3.0)
+    m.road([(-4.9, 3.0), (-4.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
+    m.person(-4.3, 0)
+    m.switch(0.9, 0, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.7, 3.25), (-0.2, 0.35), (1.45, 0.3)))
+    return m
+
+
+@map_("127")
+def roof_bridge_hold():
+    m = Map("127", "Roof, Bridge, Hold", "a saw in a notch and a gap right after it, then a reversible elevator: one stroke that roofs the saw, bridges the gap and runs on to lie on the switch", "M1 M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.7, 0), (-4.7, -1.2), (-3.1, -1.2), (-3.1, 0), (-2.5, 0), (-2.5, -5), (-1.2, -5), (-1.2, 0)] + lift_pit(m, "lift", 2.4, one_way=False))
+    m.saw(-3.9, -0.25)
+    m.spikes(-1.85, -4.65, 1.3, 0.7)
+    m.switch(-0.3, 0, "lift")
+    m.block_draw("nodraw", 0.45, -1.0, 7.5, 8.5)
+    m.flag(4.8, 0)
+    m.solution(line((-5.9, 0.25), (-3.9, 0.95), (-2.7, 0.4), (0.3, 0.35)))
+    return m

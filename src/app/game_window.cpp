@@ -38,6 +38,10 @@ void FitDesktop(int& w, int& h) {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool software) {
   if (!software) {
+    // The 2D renderer uses no depth or stencil test: without those buffers a 1080 x 1920
+    // window holds several megabytes less, and clearing touches less memory.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return r;
     log::Info(std::string("render: no OpenGL renderer (") + SDL_GetError() +

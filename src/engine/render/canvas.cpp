@@ -28,6 +28,7 @@ constexpr float kMinBand = 2;       // steep gradients get thinner bands, down t
 constexpr int kMinRect = 32;        // narrower runs are not worth a rectangle
 constexpr float kColorStep = 1.5f;  // colour spread (0-255) still drawn as one colour
 constexpr int kMaxCorners = 12;
+constexpr size_t kMaxSpanIndices = 3 * 512;  // opaque meshes drawn as spans: at most 512 triangles
 
 struct Corner {
   float p[2];  // x, y
@@ -88,10 +89,11 @@ class Cutter {
     return band;
   }
 
-  // A translucent mesh of one colour as rows of pixel spans, each pixel blended once: SDL
-  // fills rectangles with blending in place, while it blends a triangle through a scratch
-  // copy of the triangle's whole box (a full-screen backdrop cost several milliseconds).
-  // Pixels are the ones whose centres the triangles cover, as the rasteriser takes them.
+  // A mesh of one colour as rows of pixel spans, rows that repeat merged into rectangles. A
+  // translucent one is blended once per pixel: SDL fills rectangles with blending in place,
+  // while it blends a triangle through a scratch copy of the triangle's whole box (a
+  // full-screen backdrop cost several milliseconds). Pixels are the ones whose centres the
+  // triangles cover, as the rasteriser takes them.
   void Spans(const std::vector<CanvasVertex>& v, const std::vector<uint32_t>& idx, size_t from,
              size_t to) {
     const SDL_Color color = v[idx[from]].color;
@@ -116,8 +118,25 @@ class Cutter {
         if (xl < xr) rows_.push_back({row, xl, xr});
       }
     }
-    std::sort(rows_.begin(), rows_.end(),
-              [](const Row& a, const Row& b) { return a.y != b.y ? a.y < b.y : a.xl < b.xl; });
+    // In row order by counting (a sort of every piece cost more than the filling), then
+    // each row's few pieces from left to right.
+    if (rows_.empty()) return;
+    int top = rows_[0].y, bottom = rows_[0].y;
+    for (const Row& r : rows_) top = std::min(top, r.y), bottom = std::max(bottom, r.y);
+    rowStart_.assign(static_cast<size_t>(bottom - top) + 2, 0);
+    for (const Row& r : rows_) ++rowStart_[static_cast<size_t>(r.y - top) + 1];
+    for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
+    sorted_.resize(rows_.size());
+    for (const Row& r : rows_) sorted_[rowStart_[static_cast<size_t>(r.y - top)]++] = r;
+    rows_.swap(sorted_);
+    for (size_t i = 0; i < rows_.size();) {
+      size_t j = i + 1;
+      while (j < rows_.size() && rows_[j].y == rows_[i].y) ++j;
+      for (size_t k = i + 1; k < j; ++k)
+        for (size_t m = k; m > i && rows_[m].xl < rows_[m - 1].xl; --m)
+          std::swap(rows_[m], rows_[m - 1]);
+      i = j;
+    }
     const size_t firstFill = fills_.size();
     auto emit = [&](int y, float xl, float xr) {
       const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
@@ -282,7 +301,8 @@ class Cutter {
     int y;
     float xl, xr;
   };
-  std::vector<Row> rows_;
+  std::vector<Row> rows_, sorted_;
+  std::vector<size_t> rowStart_;
   bool opaque_;
   float width_, height_;
   Corner tri_[3];
@@ -493,7 +513,9 @@ void Canvas::Flush() {
       const size_t from = runs_[r].from;
       const size_t to = r + 1 < runs_.size() ? runs_[r + 1].from : indices_.size();
       auto corner = [&](size_t i) -> const CanvasVertex& { return vertices_[indices_[i]]; };
-      if (!batchOpaque_ && !runs_[r].ramp && to > from) {
+      // One-colour meshes go as spans: translucent ones always (see Spans), opaque ones when
+      // small (panels, icons, wheels): exact rows of rectangles beat SDL's triangle setup.
+      if (!runs_[r].ramp && to > from && (!batchOpaque_ || to - from <= kMaxSpanIndices)) {
         bool uniform = true;
         const SDL_Color c0 = corner(from).color;
         for (size_t i = from + 1; uniform && i < to; ++i) uniform = SameColor(corner(i).color, c0);
