@@ -333,3 +333,19 @@ def green_bridges_red_plank():
     m.green_car(6.6, 0)
     m.solution(line((5.7, 0.35), (3.2, 0.35)))
     return m
+
+
+@map_("67")
+def arch_on_the_switch():
+    m = Map("67", "Arch On The Switch", "a cannon behind the red car fires as the cars start, and the green car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both", "M4 M5 M6", require=2)
+    m.start(-4.4, 0)
+    # A notch before the cannon catches its bullet once the arch's leg has stopped it.
+    m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + lift_pit(m, "lift", 3.0, one_way=False))
+    m.cannon("cannon", -6.7, 0.5, -90, auto=True)
+    shelf_switch(m, -0.2, 3.6, 1.2, "lift")
+    m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
+    m.flag(-3.2, 0)
+    m.flag(1.6, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
+    return m

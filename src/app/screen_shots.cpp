@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "app/game_setup.h"
 #include "drawing/draw_utils.h"
@@ -12,6 +13,7 @@
 #include "platform/store.h"
 #include "services/desktop_consent.h"
 #include "services/desktop_mediation.h"
+#include "services/desktop_mobile_ads.h"
 #include "services/service_set.h"
 #include "startup/loading_scene.h"
 #include "startup/loading_view.h"
@@ -34,20 +36,42 @@ void ShowHouseAdvert(Runtime& runtime, bool fullScreen) {
   runtime.Frame();
 }
 
-// The consent form as a first start in the European Economic Area shows it; the answer is
-// never kept, so the shot changes nothing in the data folder.
-void ShowConsentForm(Runtime& runtime) {
+// A first start where consent is required: the consent service asks, and its form shows
+// over the loading screen. The answer is never kept, so the shot changes nothing in the data
+// folder (a kept answer there is not read either).
+void ShowConsentFormAtStart(Runtime& runtime) {
+  auto* set = runtime.Service<services::ServiceSet>();
+  if (!set) return;
   services::DesktopConsent::Options options;
   options.outcome = services::ConsentOutcome::Required;
   auto consent = std::make_unique<services::DesktopConsent>(options);
   services::DesktopConsent& form = *consent;
-  auto* set = runtime.Service<services::ServiceSet>();
-  if (!set) return;
   set->consent = std::move(consent);
-  bool updated = false;
-  form.RequestUpdate({}, [&](const std::string&) { updated = true; });
-  for (int i = 0; i < 60 && !updated; ++i) runtime.Frame();
-  form.ShowFormIfRequired({});
+  LoadScene("Loading");
+  for (int i = 0; i < 600 && !form.form(); ++i) runtime.Frame();
+}
+
+// A later start: the app-open advert over the loading screen.
+void ShowAppOpenAdvert(Runtime& runtime) {
+  store::SetInt("IS_NEW_USER_DF", 1);
+  LoadScene("Loading");
+  for (int i = 0; i < 600; ++i) {
+    runtime.Frame();
+    services::DesktopMobileAds* network = services::DesktopMobileAdsStandIn();
+    if (network && network->AppOpenShowing()) return;
+  }
+}
+
+// Level 1 under the collapsible banner, folded into its strip.
+void ShowCollapsibleBanner(Runtime& runtime) {
+  AdMobBanner* banner = AdMobBanner::Instance();
+  services::DesktopMobileAds* network = services::DesktopMobileAdsStandIn();
+  if (!banner || !network) return;
+  banner->canShow = true;
+  banner->LoadAd();
+  for (int i = 0; i < 600 && !network->BannerVisible(services::BannerSlot::CollapsibleBanner); ++i)
+    runtime.Frame();
+  network->SetCollapsibleExpanded(false);
 }
 
 }  // namespace
@@ -72,6 +96,11 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       LoadScene("LoadingShot");
       runtime->Frame();
       if (LoadingView* view = LoadingView::Instance()) view->SetPercent(0.5f);
+    } else if (screen == "consent") {
+      ShowConsentFormAtStart(*runtime);
+      runtime->Frame();
+    } else if (screen == "app-open") {
+      ShowAppOpenAdvert(*runtime);
     } else {
       LoadScene("Loading");
       for (int i = 0; i < 600; ++i) {
@@ -82,8 +111,8 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       }
       if (screen == "advert" || screen == "banner")
         ShowHouseAdvert(*runtime, screen == "advert");
-      else if (screen == "consent")
-        ShowConsentForm(*runtime);
+      else if (screen == "collapsible")
+        ShowCollapsibleBanner(*runtime);
       else if (device::DesktopDevice* desktop = device::Desktop())
         desktop->SetNetworkReachable(false);
       runtime->Frame();
