@@ -551,16 +551,17 @@ def over_her_head_and_into_the_cup():
 
 @map_("116")
 def slide_hold_fire():
-    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
+    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed that dips onto the switch sunk in a pocket beyond, holding the reversible elevator up; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
     m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
+    pocket = [(-2.45, 0), (-2.45, -0.7), (-1.05, -0.7), (-1.05, 0)]
+    m.road([(-4.6, 2.6), (-4.6, 0)] + pocket + lift_pit(m, "lift1", 1.0, one_way=False) + lift_pit(m, "lift2", 4.6))
     m.spikes(-3.55, 0.25, 2.1, 0.5)
-    m.switch(-1.75, 0, "lift1")
-    m.switch(2.0, 0, "cannon")
-    cannon_cup(m, 6.2, "lift2")
-    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
-    m.flag(5.8, 0)
-    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    m.switch(-1.75, -0.7, "lift1")
+    m.switch(2.6, 0, "cannon")
+    cannon_cup(m, 6.3, "lift2")
+    m.block_draw("nodraw", -0.2, -1.0, 7.5, 8.5)
+    m.flag(6.1, 0)
+    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, -0.05), (-0.9, 0.35), (-0.4, 0.35)))
     return m
 
 
