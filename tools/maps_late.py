@@ -631,15 +631,16 @@ def hold_over_her():
 
 @map_("121")
 def saw_step_hold():
-    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
+    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step, and on top the switch of a reversible elevator sunk in a pocket: the ramp starts well back, passes over the blade and runs on along the top with a dip onto the switch", "M2 M4 M5")
     m.start(-6.3, 0)
     h = 1.4
-    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
+    pocket = [(0.4, h), (0.4, h - 0.7), (1.8, h - 0.7), (1.8, h)]
+    m.road([(0.1, 0), (0.1, h)] + pocket + lift_pit(m, "lift", 3.85, y=h, one_way=False))
     m.saw(-0.6, 0.1)
-    m.switch(1.05, h, "lift")
-    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
-    m.flag(5.4, h)
-    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
+    m.switch(1.1, h - 0.7, "lift")
+    m.block_draw("nodraw", 2.75, -1.0, 7.5, 8.5)
+    m.flag(5.9, h)
+    m.solution(line((-4.6, 0.25), (0.0, 1.65), (0.3, 1.65), (1.1, 1.35), (1.9, 1.75), (2.5, 1.75)))
     return m
 
 
