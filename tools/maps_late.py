@@ -639,7 +639,7 @@ def saw_step_hold():
     m.saw(-0.6, 0.1)
     m.switch(1.1, h - 0.7, "lift")
     m.block_draw("nodraw", 2.75, -1.0, 7.5, 8.5)
-    m.flag(5.9, h)
+    m.flag(5.5, h)
     m.solution(line((-4.6, 0.25), (0.0, 1.65), (0.3, 1.65), (1.1, 1.35), (1.9, 1.75), (2.5, 1.75)))
     return m
 
