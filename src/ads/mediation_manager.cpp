@@ -37,6 +37,7 @@ void MediationManager::Awake() {
   _interAd = &FindOrAdd<TidewellSDK::Interstitials>(gameObject());
   _rewardAd = &FindOrAdd<TidewellSDK::Rewarded>(gameObject());
   _bannerAd = &FindOrAdd<TidewellSDK::Banner>(gameObject());
+  _mrecAd = &FindOrAdd<Mrec>(gameObject());
   if (APP_KEY.empty()) APP_KEY = services::InstalledSettings().mediation.appKey;
   // Impressions queued before analytics is ready go out as soon as it is.
   Ref<MediationManager> self(this);
@@ -143,6 +144,33 @@ void MediationManager::ToggleIsShowingAds(bool value) {
 
 void MediationManager::LoadISBanner() {
   if (auto* banner = _bannerAd.get()) banner->InitializeBannerAds();
+}
+
+void MediationManager::LoadMrec() {
+  Mrec* mrec = _mrecAd.get();
+  if (!mrec) return;
+  switch (TW_Data::GetIntData("is_mrec_admob")) {
+    case 1:
+      mrec->LoadAd(MREC_ID_1(), _mrectPosition);
+      break;
+    case 2:
+      mrec->LoadAd(MREC_ID_2(), _mrectPosition);
+      break;
+    default:
+      break;
+  }
+}
+
+void MediationManager::ShowMrec(bool isEnable) {
+  if (Mrec* mrec = _mrecAd.get()) mrec->ShowMrec(isEnable, true);
+}
+
+void MediationManager::HideMrec(bool isCache) {
+  if (Mrec* mrec = _mrecAd.get()) mrec->ShowMrec(false, isCache);
+}
+
+void MediationManager::ResumeMrec() {
+  if (Mrec* mrec = _mrecAd.get()) mrec->ShowMrec(mrec->IsShow(), false);
 }
 
 void MediationManager::InitAdsFormat() {

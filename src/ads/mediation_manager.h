@@ -13,12 +13,14 @@
 
 #include "ads/banner.h"
 #include "ads/interstitials.h"
+#include "ads/mrec.h"
 #include "ads/rewarded.h"
 #include "ads/sdk_manager.h"
 #include "core/singleton.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/mediation.h"
+#include "platform/mobile_ads.h"
 #include "platform/sequence.h"
 
 namespace qm {
@@ -38,9 +40,19 @@ class MediationManager : public TW_Singleton<MediationManager> {
   /// The mediation formats were allowed to start (InitAdsFormat).
   bool IsInitialize() const { return _isInitialize; }
   services::BannerPosition BANNER_POSITION() const { return _bannerPosition; }
+  services::AdPosition MrectPosition() const { return _mrectPosition; }
+  /// The medium rectangle's first and second unit ids for this platform (the desktop and
+  /// Android use the Android ids).
+  const std::string& MREC_ID_1() const { return MREC_ANDROID_ID; }
+  const std::string& MREC_ID_2() const { return MREC_ANDROID_ID_2; }
 
   /// The mediation network's application key (a setting).
   std::string APP_KEY;
+  /// The medium rectangle's unit ids (settings).
+  std::string MREC_ANDROID_ID;
+  std::string MREC_IOS_ID;
+  std::string MREC_ANDROID_ID_2;
+  std::string MREC_IOS_ID_2;
   /// Frame time since the game lost focus, and the watch's state: 0 idle, 1 focus lost and
   /// timing, 2 focus lost for 0.5 s or more while frames kept running.
   float countTimeCheckScreenShot = 0;
@@ -73,6 +85,11 @@ class MediationManager : public TW_Singleton<MediationManager> {
   /// Sets IsShowingAds and the game's time scale (0 while an advert is up).
   void ToggleIsShowingAds(bool value);
   void LoadISBanner();
+  /// Medium-rectangle routing ("is_mrec_admob" picks the unit pair); the game calls none.
+  void LoadMrec();
+  void ShowMrec(bool isEnable);
+  void HideMrec(bool isCache);
+  void ResumeMrec();
   void InitAdsFormat();
   /// The game lost (false) or regained (true) focus.
   void OnApplicationFocus(bool hasFocus);
@@ -80,6 +97,7 @@ class MediationManager : public TW_Singleton<MediationManager> {
   TidewellSDK::Interstitials* interstitials() const { return _interAd.get(); }
   TidewellSDK::Rewarded* rewarded() const { return _rewardAd.get(); }
   TidewellSDK::Banner* banner() const { return _bannerAd.get(); }
+  Mrec* mrec() const { return _mrecAd.get(); }
 
   /// The mediation network's notice of a paid impression; arrives on the network's own
   /// thread. Sends "ad_impression" (queued until analytics is ready) and the revenue report.
@@ -102,9 +120,11 @@ class MediationManager : public TW_Singleton<MediationManager> {
   bool _isShowingAds = false;
   bool _isInitialize = false;
   services::BannerPosition _bannerPosition = services::BannerPosition::Bottom;
+  services::AdPosition _mrectPosition = services::AdPosition::Center;
   Ref<TidewellSDK::Interstitials> _interAd;
   Ref<TidewellSDK::Rewarded> _rewardAd;
   Ref<TidewellSDK::Banner> _bannerAd;
+  Ref<Mrec> _mrecAd;
   device::FocusListenerId _focusListener = 0;
   bool _listensForImpressions = false;
   // The impression queue is the one thing shared with the network's thread.

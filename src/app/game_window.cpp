@@ -247,12 +247,16 @@ bool GameWindow::RunFrame() {
   runtime_->Frame(std::clamp(seconds, 0.0, kMaxFrameSeconds));
   const Clock::time_point done = Clock::now();
   workMs_.push_back(std::chrono::duration<double, std::milli>(done - start).count());
-  // Pacing by sleeping: vertical sync is off, and a busy wait would keep a core awake.
+  // Pacing by sleeping: vertical sync is off, and a busy wait would keep a core awake. Frames
+  // are due on a fixed beat, so waking a little late does not make the next frame later too;
+  // after a long frame the beat starts again from now rather than rushing to catch up.
   int fps = device::TargetFrameRate();
   if (fps <= 0) fps = 60;
-  const auto next =
-      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  if (next > done) std::this_thread::sleep_until(next);
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  nextFrame_ = workMs_.size() == 1 ? start + period : nextFrame_ + period;
+  if (nextFrame_ < done) nextFrame_ = done;
+  std::this_thread::sleep_until(nextFrame_);
   return !quit_;
 }
 

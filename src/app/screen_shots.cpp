@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "ads/ad_mob_banner.h"
 #include "ads/mediation_manager.h"
 #include "app/game_setup.h"
 #include "drawing/draw_utils.h"
@@ -12,6 +13,7 @@
 #include "platform/store.h"
 #include "services/desktop_consent.h"
 #include "services/desktop_mediation.h"
+#include "services/desktop_mobile_ads.h"
 #include "services/service_set.h"
 #include "startup/loading_scene.h"
 #include "startup/loading_view.h"
@@ -50,6 +52,29 @@ void ShowConsentForm(Runtime& runtime) {
   form.ShowFormIfRequired({});
 }
 
+// A later start: the app-open advert over the loading screen.
+void ShowAppOpenAdvert(Runtime& runtime) {
+  store::SetInt("IS_NEW_USER_DF", 1);
+  LoadScene("Loading");
+  for (int i = 0; i < 600; ++i) {
+    runtime.Frame();
+    services::DesktopMobileAds* network = services::DesktopMobileAdsStandIn();
+    if (network && network->AppOpenShowing()) return;
+  }
+}
+
+// Level 1 under the collapsible banner, folded into its strip.
+void ShowCollapsibleBanner(Runtime& runtime) {
+  AdMobBanner* banner = AdMobBanner::Instance();
+  services::DesktopMobileAds* network = services::DesktopMobileAdsStandIn();
+  if (!banner || !network) return;
+  banner->canShow = true;
+  banner->LoadAd();
+  for (int i = 0; i < 600 && !network->BannerVisible(services::BannerSlot::CollapsibleBanner); ++i)
+    runtime.Frame();
+  network->SetCollapsibleExpanded(false);
+}
+
 }  // namespace
 
 bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path& dataDir,
@@ -72,6 +97,8 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       LoadScene("LoadingShot");
       runtime->Frame();
       if (LoadingView* view = LoadingView::Instance()) view->SetPercent(0.5f);
+    } else if (screen == "app-open") {
+      ShowAppOpenAdvert(*runtime);
     } else {
       LoadScene("Loading");
       for (int i = 0; i < 600; ++i) {
@@ -84,6 +111,8 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
         ShowHouseAdvert(*runtime, screen == "advert");
       else if (screen == "consent")
         ShowConsentForm(*runtime);
+      else if (screen == "collapsible")
+        ShowCollapsibleBanner(*runtime);
       else if (device::DesktopDevice* desktop = device::Desktop())
         desktop->SetNetworkReachable(false);
       runtime->Frame();

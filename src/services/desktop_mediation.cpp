@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "services/service_clock.h"
 #include "services/service_set.h"
 
 namespace qm::services {
@@ -20,10 +21,10 @@ constexpr int kBannerOrder = 900;
 // Seconds before the network tries again to keep a rewarded advert loaded.
 constexpr double kRewardedRetrySeconds = 5;
 
-// Ticks the stand-in from the engine's frame.
-class MediationDriver : public Component {
+// Counts the advert on screen down, frame by frame.
+class CountdownDriver : public Component {
  public:
-  std::string TypeName() const override { return "HouseAdvertDriver"; }
+  std::string TypeName() const override { return "HouseAdvertCountdown"; }
   DesktopMediation* owner = nullptr;
   void Update() override {
     if (owner) owner->Tick();
@@ -93,7 +94,7 @@ DesktopMediation::~DesktopMediation() {
   impressionWake_.notify_all();
   if (impressionThread_.joinable()) impressionThread_.join();
   if (auto* driver = driver_.get())
-    if (auto* d = driver->GetComponent<MediationDriver>()) d->owner = nullptr;
+    if (auto* d = driver->GetComponent<CountdownDriver>()) d->owner = nullptr;
 }
 
 void DesktopMediation::ValidateIntegration() {
@@ -257,6 +258,7 @@ void DesktopMediation::Open(Showing kind) {
   showing_ = kind;
   countdown_ =
       kind == Showing::Interstitial ? settings_.interstitialSeconds : settings_.rewardedSeconds;
+  EnsureDriver();
   BuildCard(kind);
   ++advertsShown_;
   After(0, [this, kind] {
@@ -342,34 +344,24 @@ AdInfo DesktopMediation::Info(const std::string& adUnit) const {
 // ---- the frame -----------------------------------------------------------------------------
 
 void DesktopMediation::After(double seconds, std::function<void()> run) {
-  EnsureDriver();
-  pending_.push_back({time::RealNow() + seconds, nextOrder_++, std::move(run)});
+  // Answers that come after this stand-in is gone (a test replacing it) are dropped.
+  AfterRealSeconds(seconds, [alive = std::weak_ptr<bool>(alive_), run = std::move(run)] {
+    if (alive.lock()) run();
+  });
 }
 
 void DesktopMediation::EnsureDriver() {
   if (driver_.get() || !Runtime::Exists()) return;
   GameObject& obj = CreateObject("HouseAdverts");
   DontDestroyOnLoad(obj);
-  obj.AddComponent<MediationDriver>().owner = this;
+  obj.AddComponent<CountdownDriver>().owner = this;
   driver_ = &obj;
 }
 
 void DesktopMediation::Tick() {
-  if (showing_ != Showing::None && countdown_ > 0 && device::HasFocus()) {
-    countdown_ = std::max(0.0, countdown_ - time::UnscaledDeltaTime());
-    UpdateCard();
-  }
-  // Notices due now, in the order they were scheduled; those they schedule wait a frame.
-  const double now = time::RealNow() + 1e-9;
-  std::vector<Pending> due;
-  auto split = std::stable_partition(pending_.begin(), pending_.end(),
-                                     [now](const Pending& p) { return p.due > now; });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
-  pending_.erase(split, pending_.end());
-  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
-  for (Pending& p : due) p.run();
+  if (showing_ == Showing::None || countdown_ <= 0 || !device::HasFocus()) return;
+  countdown_ = std::max(0.0, countdown_ - time::UnscaledDeltaTime());
+  UpdateCard();
 }
 
 // ---- drawing -------------------------------------------------------------------------------

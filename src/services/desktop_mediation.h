@@ -4,9 +4,9 @@
 // adverts" drawn over the game: a card with a title, a coloured picture, a countdown and a
 // close button. An interstitial can be closed once its countdown has run out; a rewarded
 // advert pays its reward only when it is closed after its countdown. The banner is a strip
-// at the bottom of the screen. Every notice comes on the main thread from the engine's frame
-// (real time, so frozen game time does not stop it), the paid-impression notice from a thread
-// of its own. While the window has no focus the countdown stands still.
+// at the bottom of the screen. Every notice comes on the main thread through the services'
+// real-time clock (service_clock.h: frozen game time does not stop it), the paid-impression
+// notice from a thread of its own. While the window has no focus the countdown stands still.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -87,15 +87,11 @@ class DesktopMediation : public Mediation {
   void PostImpression(Impression impression);
   /// Returns once the network's thread has delivered every impression posted so far.
   void FlushImpressions();
-  /// Runs the notices that are due (called every frame by the stand-in's scene object).
+  /// Counts the advert on screen down (called every frame by the stand-in's scene object).
   void Tick();
 
  private:
-  struct Pending {
-    double due;
-    uint64_t order;
-    std::function<void()> run;
-  };
+  /// Runs `run` on the main thread after `seconds` of real time (at the earliest next frame).
   void After(double seconds, std::function<void()> run);
   void EnsureDriver();
   bool DrawFill(Format format);
@@ -114,8 +110,7 @@ class DesktopMediation : public Mediation {
   bool adsEnabled_;
   std::mt19937 random_;
   std::deque<bool> scripted_[3];
-  std::vector<Pending> pending_;
-  uint64_t nextOrder_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Ref<GameObject> driver_;
 
   std::function<void()> initCompleted_;

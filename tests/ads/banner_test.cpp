@@ -65,6 +65,31 @@ TEST_F(BannerTest, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSeconds) {
   EXPECT_EQ(Ads().banner()->_retryAttempt, 0);
 }
 
+TEST_F(BannerTest, TheMediumRectangleLoadsTheUnitPairTheRemoteSwitchNames) {
+  const std::pair<int, const char*> cases[] = {
+      {0, nullptr}, {1, "unit-one"}, {2, "unit-two"}, {3, nullptr}};
+  for (const auto& [pair, unit] : cases) {
+    SCOPED_TRACE("is_mrec_admob " + std::to_string(pair));
+    runtime_.reset();
+    SetUp();
+    StartWithAdverts(1);
+    Ads().MREC_ANDROID_ID = "unit-one";
+    Ads().MREC_ANDROID_ID_2 = "unit-two";
+    store::SetInt("is_mrec_admob", pair);
+    test::LogCapture log;
+    Ads().LoadMrec();
+    if (unit)
+      EXPECT_TRUE(log.Contains(std::string("===> MREC set:") + unit + "    Center"));
+    else
+      EXPECT_FALSE(log.Contains("===> MREC set:"));
+    // Shown or resumed, it stays hidden; only the wish is kept.
+    Ads().ShowMrec(true);
+    EXPECT_EQ(Ads().mrec()->IsShow(), pair != 0);
+    Ads().HideMrec(false);
+    EXPECT_EQ(Ads().mrec()->IsShow(), pair != 0) << "not cached";
+  }
+}
+
 TEST_F(BannerTest, TheStripAtTheBottomLeavesThePlayOfEveryMapInView) {
   // Cars, flags, the person and the switches of every map stand above the strip's top edge.
   const float stripTop = 1920 - services::DesktopMediation::kBannerHeight;
