@@ -22,16 +22,16 @@ struct Quiet {
   Quiet() { log::SetStderrLevel(log::Level::Error); }
 } quiet;
 
-// range(0): 0 the shop, 1 the win screen; range(1): 1 keeps still layers.
-void BM_ScreenWindowFrame(benchmark::State& state) {
-  LevelSession session(2);
+// Opens the popup of `win` over level 2's screen (level 1 won) and leaves it mid-animation;
+// with `none`, the bare level for comparison.
+bool OpenPopup(benchmark::State& state, LevelSession& session, bool win, bool none = false) {
   session.WaitUntilDrawAllowed();
   UIManager* ui = UIManager::Instance();
   if (!ui || !ui->_shopView || !ui->_winView) {
     state.SkipWithError("no popups");
-    return;
+    return false;
   }
-  const bool win = state.range(0) == 1;
+  if (none) return true;
   if (win) {
     ui->ShowWinView();
     session.Advance(0.4);
@@ -42,6 +42,40 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
     ui->ShowShopView();
     session.Advance(0.5);
   }
+  return true;
+}
+
+// Frames into `renderer` as the render stage draws them (text kept; still layers kept with
+// `kept`; smooth edges where the renderer is accelerated).
+void DrawFrames(benchmark::State& state, LevelSession& session, SDL_Renderer* renderer, bool win,
+                bool kept, bool smooth) {
+  render::TextCache text(renderer);
+  render::LayerCache layers(renderer);
+  Uint32 pixel = 0;
+  for (auto _ : state) {
+    // The win screen's swing and flight would end: its state is held, only drawn.
+    if (!win) session.runtime().Frame();
+    render::Canvas canvas(renderer, 1080, 1920, &text);
+    if (kept) canvas.SetLayers(&layers);
+    canvas.SetSmoothEdges(smooth);
+    render::DrawFrame(canvas);
+    canvas.Flush();
+    SDL_RenderFlush(renderer);
+    // Reading a pixel back waits until the GPU (or llvmpipe's threads) has drawn the frame.
+    if (smooth) {
+      const SDL_Rect one{0, 0, 1, 1};
+      SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    }
+    text.Sweep();
+  }
+  benchmark::DoNotOptimize(pixel);
+}
+
+// range(0): 0 the shop, 1 the win screen; range(1): 1 keeps still layers.
+void BM_ScreenWindowFrame(benchmark::State& state) {
+  LevelSession session(2);
+  const bool win = state.range(0) == 1;
+  if (!OpenPopup(state, session, win)) return;
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_XRGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -50,27 +84,45 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
     SDL_FreeSurface(surface);
     return;
   }
-  {
-    render::TextCache text(renderer);
-    render::LayerCache layers(renderer);
-    const bool kept = state.range(1) == 1;
-    for (auto _ : state) {
-      // The win screen's swing and flight would end: its state is held, only drawn.
-      if (!win) session.runtime().Frame();
-      render::Canvas canvas(renderer, 1080, 1920, &text);
-      if (kept) canvas.SetLayers(&layers);
-      render::DrawFrame(canvas);
-      canvas.Flush();
-      SDL_RenderFlush(renderer);
-      text.Sweep();
-    }
-  }
+  DrawFrames(state, session, renderer, win, state.range(1) == 1, false);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_ScreenWindowFrame)
     ->ArgNames({"popup", "kept"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same frames (and the bare level: popup 2) in a hidden 1080 x 1920 window with SDL's OpenGL
+// renderer (Mesa's llvmpipe under Xvfb), layers kept and edges smoothed as the window draws. Needs
+// a display.
+void BM_ScreenWindowFrameOpenGL(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  LevelSession session(2);
+  const bool win = state.range(0) == 1;
+  if (!OpenPopup(state, session, win, state.range(0) == 2)) return;
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+             : nullptr;
+  if (!renderer) {
+    state.SkipWithError(SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    return;
+  }
+  DrawFrames(state, session, renderer, win, true, true);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_ScreenWindowFrameOpenGL)
+    ->ArgName("popup")  // 2: none, the bare level
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

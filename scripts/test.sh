@@ -73,5 +73,8 @@ if [ "${QM_TSAN:-0}" = "1" ]; then
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     build-tsan/tests/quillmarsh_tests_ads --gtest_filter='ImpressionsTest.*'
   TSAN_OPTIONS=halt_on_error=1 \
-    build-tsan/tests/quillmarsh_tests_services --gtest_filter='DesktopServicesTest.LinesFromSeveralThreadsStayWhole'
+    build-tsan/tests/quillmarsh_tests_services --gtest_filter='DesktopServicesTest.LinesFromSeveralThreadsStayWhole:DesktopMediationTest.*Thread*:DesktopMediationTest.AReplacedImpressionListener*'
+  # Remote-config fetches on their worker threads, answered on the main thread.
+  TSAN_OPTIONS=halt_on_error=1 \
+    build-tsan/tests/quillmarsh_tests_services --gtest_filter='HttpRemoteConfigTest.*:Answers/HttpFailures.*'
 fi

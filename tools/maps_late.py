@@ -14,15 +14,17 @@ from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
 from mapkit import ROAD_END, Map, bowl, line  # noqa: E402
 
 
-def cannon_cup(m, x, receiver, y=3.8):
+def cannon_cup(m, x, receiver, y=3.8, drop=2.4, beam=True):
     """A stone cup hanging over the road with a switch on its floor at height y, and a cannon
     above that fires straight down into it: the cannon's shot presses the switch. Hung above
     the road rather than sunk in it, the cup's spent bullet never lies in the car's way."""
     m.ground([(x - 0.8, y - 0.4), (x + 0.8, y - 0.4), (x + 0.8, y + 0.6), (x + 0.55, y + 0.6), (x + 0.55, y),
               (x - 0.55, y), (x - 0.55, y + 0.6), (x - 0.8, y + 0.6)], style="stone", name="Cup")
     m.switch(x, y, receiver)
-    m.block(x - 0.7, y + 2.9, x + 0.7, y + 3.3, name="Beam")
-    m.cannon("cannon", x, y + 2.4, 180)
+    if beam:  # else the cannon hangs under something the map provides, such as a shelf
+        m.block(x - 0.7, y + drop + 0.5, x + 0.7, y + drop + 0.9, name="Beam")
+    m.cannon("cannon", x, y + drop, 180)
+
 
 def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
     """A high road for a car driving left: a shelf with its top at y from x1 on to the left,
@@ -40,28 +42,6 @@ def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
     top += [(-ROAD_END, y)] + bowl(-1, y)
     m.ground(bottom + top, style=style, name="Shelf")
 
-# ---- the finale -------------------------------------------------------------------------
-
-
-@map_("129")
-def the_finale():
-    m = Map("129", "The Grand Run", "the finale: a ramp across the gap under the saw whose end holds the switch up on the bank, so the elevator stays up while the car crosses; the car itself then presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M2 M4 M5")
-    m.start(-6.4, 0)
-    h = 0.5
-    pit = lift_pit(m, "lift", -1.1, one_way=False, y=h)
-    pair_pit = [(3.75, h), (3.75, h - 3), (5.45, h - 3), (5.45, h)]
-    m.road([(-4.7, 0), (-4.7, -5), (-3.5, -5), (-3.5, h)] + pit + pair_pit)
-    m.spikes(-4.1, -4.65, 1.2, 0.7)
-    m.spikes(4.6, h - 2.65, 1.7, 0.7)
-    m.saw(-4.1, 2.4)
-    m.switch(-2.5, h, "lift")
-    m.switch(0.7, h, "pair")
-    m.platform_pair("pair", 3.1, h)
-    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
-    m.flag(6.0, h)
-    m.solution(line((-5.6, 0.25), (-3.6, 0.75), (-1.95, 0.77)))
-    return m
-
 
 # ---- chains: one press leads to the next ------------------------------------------------
 
@@ -75,8 +55,8 @@ def the_bot_presses_it():
     m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
     m.switch(1.5, 4.2, "lift")
     m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
-    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    m.block_draw("nodraw", -1.0, -1.0, 2.9, 8.5)
+    m.block_draw("nodrawLow", 2.9, -1.0, 7.5, 3.2)
     m.flag(5.0, 0)
     m.solution(line((2.95, 4.45), (5.2, 4.45)))
     return m
@@ -115,6 +95,20 @@ def the_bot_lowers_the_wall():
     return m
 
 
+@map_("86")
+def lift_then_fire():
+    m = Map("86", "Lift, Then Fire", "a chain: the line on the shelf switch raises the first elevator, and the car, once across, drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the second elevator", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -2.6) + lift_pit(m, "lift2", 3.0))
+    shelf_switch(m, -4.7, 5.0, 1.2, "lift1")
+    m.switch(-0.5, 0, "cannon")
+    cannon_cup(m, 5.9, "lift2")
+    m.block_draw("nodraw", -4.0, -1.0, 7.5, 8.5)
+    m.flag(4.7, 0)
+    m.solution(line((-5.2, 5.5), (-4.2, 5.5)))
+    return m
+
+
 @map_("87")
 def three_presses():
     m = Map("87", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops into the cup onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
@@ -132,51 +126,17 @@ def three_presses():
     return m
 
 
-# ---- master levels ----------------------------------------------------------------------
-
-
-@map_("110")
-def the_green_car_presses_it():
-    m = Map("110", "Green Over Red", "the green car drives along the high shelf over its switch, which raises the red car's elevator below; no stroke may reach either, so the line must bridge the notch in the green car's shelf in time", "M1 M5 M6", require=2)
+@map_("88")
+def roof_then_fire():
+    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw in the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
     m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 1.7))
-    car_shelf(m, 7.5, 4.2, notch=(3.0, 4.4, 0.8))
-    m.switch(1.95, 4.2, "lift")
-    m.green_car(6.2, 4.2)
-    m.flag(-1.2, 4.2, green=True)
-    m.block_draw("nodraw", -2.0, -1.0, 2.55, 8.5)
-    m.block_draw("nodrawLow", 2.55, -1.0, 7.5, 3.2)
-    m.flag(4.4, 0)
-    m.solution(line((2.6, 4.45), (4.9, 4.45)))
-    return m
-
-
-@map_("100")
-def ramp_that_holds():
-    m = Map("100", "Ramp That Holds", "a tall step with a switch on top and a reversible elevator beyond: the car's own press is not enough, the ramp up the step must run on and lie on the switch to hold the elevator up", "M2 M5")
-    m.start(-6.2, 0)
-    h = 1.45
-    m.road([(-0.6, 0), (-0.6, h)] + lift_pit(m, "lift", 2.7, y=h, one_way=False))
-    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
-    m.switch(0.35, h, "lift")
-    m.flag(4.6, h)
-    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (1.0, 1.72)))
-    return m
-
-
-@map_("115")
-def over_her_head_and_into_the_cup():
-    m = Map("115", "Her Head, The Cup", "the switch on the shelf above the person's head fires the cannon, whose bullet drops into the cup onto the elevator's switch: draw the line in the slot between the blade and the shelf, a stroke that slips off touches her", "M4 M5")
-    m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", -1.6))
-    m.person(3.1, 0)
-    shelf_switch(m, 3.1, 3.3, 1.2, "cannon")
-    cannon_cup(m, 5.6, "lift")
-    m.saw(3.1, 4.45)
-    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
-    m.block_draw("nodrawRight", 4.0, -1.0, 7.5, 8.5)
-    m.flag(0.9, 0)
-    m.solution(line((2.5, 3.55), (3.7, 3.55)))
+    m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
+    m.saw(-3.0, -0.25)
+    m.switch(-0.2, 0, "cannon")
+    cannon_cup(m, 5.9, "lift")
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
     return m
 
 
@@ -197,17 +157,19 @@ def the_car_fires_the_pair():
     return m
 
 
-@map_("120")
-def hold_over_her():
-    m = Map("120", "Hold Over Her", "the person waits in a wide pit and a reversible elevator lies beyond the switch: one bridge over her head and under the saw that runs on to lie on the switch and hold the elevator up", "M1 M5")
-    m.start(-6.3, 0)
-    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
-    m.person(-3.3, -1.9)
-    m.switch(-0.5, 0, "lift")
-    m.saw(-3.3, 2.2)
-    m.block_draw("nodraw", 0.4, -1.0, 7.5, 8.5)
-    m.flag(4.3, 0)
-    m.solution(line((-5.7, 0.35), (-0.1, 0.35)))
+@map_("90")
+def down_and_hold():
+    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap whose end lies on the switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
+    m.start(-6.3, 1.2)
+    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + lift_pit(m, "lift", -1.0, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-4.2, -4.65, 1.4, 0.7)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-2.45, 0, "lift")
+    m.switch(0.7, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-1.95, 0.27)))
     return m
 
 
@@ -225,50 +187,6 @@ def roof_for_the_bot():
     m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
     m.flag(5.0, 0)
     m.solution(line((2.4, 4.4), (3.9, 4.7), (5.4, 4.4)))
-    return m
-
-
-@map_("86")
-def lift_then_fire():
-    m = Map("86", "Lift, Then Fire", "a chain: the line on the shelf switch raises the first elevator, and the car, once across, drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the second elevator", "M5")
-    m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift1", -2.6) + lift_pit(m, "lift2", 3.0))
-    shelf_switch(m, -4.7, 5.0, 1.2, "lift1")
-    m.switch(-0.5, 0, "cannon")
-    cannon_cup(m, 5.9, "lift2")
-    m.block_draw("nodraw", -4.0, -1.0, 7.5, 8.5)
-    m.flag(4.7, 0)
-    m.solution(line((-5.2, 5.5), (-4.2, 5.5)))
-    return m
-
-
-@map_("88")
-def roof_then_fire():
-    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw in the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
-    m.start(-6.2, 0)
-    m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
-    m.saw(-3.0, -0.25)
-    m.switch(-0.2, 0, "cannon")
-    cannon_cup(m, 5.9, "lift")
-    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
-    m.flag(4.3, 0)
-    m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
-    return m
-
-
-@map_("90")
-def down_and_hold():
-    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap whose end lies on the switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
-    m.start(-6.3, 1.2)
-    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + lift_pit(m, "lift", -1.0, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
-    m.spikes(-4.2, -4.65, 1.4, 0.7)
-    m.spikes(4.6, -2.65, 1.7, 0.7)
-    m.switch(-2.45, 0, "lift")
-    m.switch(0.7, 0, "pair")
-    m.platform_pair("pair", 3.1, 0)
-    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
-    m.flag(6.0, 0)
-    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-1.95, 0.27)))
     return m
 
 
@@ -301,7 +219,7 @@ def let_the_bot_down():
     m.switch(0.3, 3.7, "lift")
     m.bot_car(6.3, 6.4, facing_left=True)
     m.block_draw("nodraw", -1.5, -1.0, 1.2, 8.5)
-    m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 2.9)
+    m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 4.1)
     m.flag(5.2, 0)
     m.solution(line((4.4, 6.62), (1.3, 3.95)))
     return m
@@ -400,6 +318,36 @@ def the_long_chain():
     return m
 
 
+# ---- master levels: the hardest combinations --------------------------------------------
+
+
+@map_("100")
+def ramp_that_holds():
+    m = Map("100", "Ramp That Holds", "a tall step with a switch on top and a reversible elevator beyond: the car's own press is not enough, the ramp up the step must run on and lie on the switch to hold the elevator up", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.45
+    m.road([(-0.6, 0), (-0.6, h)] + lift_pit(m, "lift", 2.7, y=h, one_way=False))
+    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
+    m.switch(0.35, h, "lift")
+    m.flag(4.6, h)
+    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (1.0, 1.72)))
+    return m
+
+
+@map_("101")
+def hold_under_the_blade():
+    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
+    m.spikes(-4.05, -4.65, 1.5, 0.7)
+    m.switch(-1.3, 0, "lift")
+    m.saw(-1.3, 1.75)
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
+    m.flag(3.6, 0)
+    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
+    return m
+
+
 @map_("102")
 def saw_spikes_hold():
     m = Map("102", "Saw, Spikes, Hold", "the road ends at a high cliff with a saw at its foot and a spike bed beyond, then a reversible elevator: one long slide past the blade and over the spikes whose foot lies on the switch and holds the elevator up", "M3 M4 M5 M9")
@@ -418,26 +366,29 @@ def saw_spikes_hold():
 def late_bridge_that_holds():
     m = Map("103", "Late Bridge, Held", "a heavy bot car drives at the red car across the gap: draw the bridge high so it lands after the bot has fallen in, and long enough that its end lies on the switch of the reversible elevator beyond", "M1 M5 M7")
     m.start(-6.2, 0)
-    m.road([(-1.4, 0), (-1.4, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 4.0, one_way=False))
+    m.road([(-1.4, 0), (-1.4, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 5.0, one_way=False))
     m.spikes(-0.5, -4.65, 1.8, 0.7)
     m.switch(1.75, 0, "lift")
-    m.bot_car(2.4, 0, facing_left=True)
+    m.bot_car(3.7, 0, facing_left=True)
     m.block_draw("nodraw", 2.5, -1.0, 7.5, 8.5)
-    m.flag(6.0, 0)
+    m.block_draw("nodrawLow", -7.5, -1.0, 2.5, 3.0)
+    m.flag(6.5, 0)
     m.solution(line((-2.2, 6.0), (2.3, 6.0)))
     return m
 
 
-@map_("109")
-def over_her_and_hold():
-    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head that runs on along the bank to lie on the switch and hold the elevator up", "M2 M5")
-    m.start(-6.0, 1.0)
-    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
-    m.person(0.6, 0)
-    m.switch(2.1, 1.85, "lift")
-    m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
-    m.flag(6.2, 1.85)
-    m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
+@map_("104")
+def under_the_blade_then_fire():
+    m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-5.0, 0), (-5.0, -5), (-2.6, -5), (-2.6, 0)] + lift_pit(m, "lift", 2.2))
+    m.spikes(-3.8, -4.65, 2.4, 0.7)
+    m.saw(-3.8, 1.8)
+    m.switch(-1.6, 0, "cannon")
+    cannon_cup(m, 5.6, "lift")
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-5.6, 0.3), (-2.0, 0.3)))
     return m
 
 
@@ -455,123 +406,19 @@ def under_the_blade_and_hold():
     return m
 
 
-@map_("112")
-def slide_then_fire():
-    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M5 M9")
-    m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.6))
-    m.spikes(-3.4, 0.25, 2.4, 0.5)
-    m.switch(0.2, 0, "cannon")
-    cannon_cup(m, -2.6, "lift", y=4.6)
-    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
-    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
-    m.flag(4.9, 0)
-    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
-    return m
-
-
-@map_("114")
-def roof_hold_once():
-    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
+@map_("106")
+def two_cars_two_holds():
+    m = Map("106", "Two Cars, Two Holds", "each car has a reversible elevator that sinks when its switch is freed, and the two switches stand on shelves of different heights in the middle: one sloping line must lie on both until both cars are across", "M5 M6", require=2)
     m.start(-6.3, 0)
-    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.6))
-    m.saw(-3.7, -0.25)
-    m.switch(-1.55, 0, "lift1")
-    m.switch(2.6, 0, "lift2")
-    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
-    m.flag(6.3, 0)
-    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
-    return m
-
-
-@map_("116")
-def slide_hold_fire():
-    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
-    m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
-    m.spikes(-3.55, 0.25, 2.1, 0.5)
-    m.switch(-1.75, 0, "lift1")
-    m.switch(2.0, 0, "cannon")
-    cannon_cup(m, 6.2, "lift2")
-    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
-    m.flag(5.8, 0)
-    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
-    return m
-
-
-@map_("118")
-def green_over_her():
-    m = Map("118", "Green Over Her", "a chain for two: the person waits in a pit in the green car's high shelf; bridge it without sagging onto her and the green car drives on over the switch that raises the red car's elevator below", "M1 M5 M6", require=2)
-    m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 2.0))
-    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0))
-    m.person(4.15, 2.4)
-    m.switch(1.6, 4.4, "lift")
-    m.green_car(6.6, 4.4)
-    m.flag(-1.6, 4.4, green=True)
-    m.block_draw("nodraw", -2.4, -1.0, 2.3, 8.5)
-    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.4)
-    m.flag(6.3, 0)
-    m.solution(line((2.4, 4.7), (5.9, 4.7)))
-    return m
-
-
-@map_("121")
-def saw_step_hold():
-    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
-    m.start(-6.3, 0)
-    h = 1.4
-    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
-    m.saw(-0.6, 0.1)
-    m.switch(1.05, h, "lift")
-    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
-    m.flag(5.4, h)
-    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
-    return m
-
-
-@map_("124")
-def cliff_then_fire():
-    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it: a slide down, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M5")
-    m.start(-6.3, 2.8)
-    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
-    m.spikes(4.5, -2.65, 1.7, 0.7)
-    m.switch(0.0, 0, "cannon")
-    cannon_cup(m, -2.4, "pair", y=4.6)
-    m.block_draw("nodrawCup", -3.3, 4.0, -1.5, 8.5)
-    m.platform_pair("pair", 3.0, 0)
-    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
-    m.flag(6.0, 0)
-    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
-    return m
-
-
-@map_("101")
-def hold_under_the_blade():
-    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
-    m.start(-6.2, 0)
-    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
-    m.spikes(-4.05, -4.65, 1.5, 0.7)
-    m.switch(-1.3, 0, "lift")
-    m.saw(-1.3, 1.75)
-    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
-    m.flag(3.6, 0)
-    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
-    return m
-
-
-@map_("104")
-def under_the_blade_then_fire():
-    m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
-    m.start(-6.2, 0)
-    m.road([(-4.8, 0), (-4.8, -5), (-2.8, -5), (-2.8, 0)] + lift_pit(m, "lift", 2.2))
-    m.spikes(-3.8, -4.65, 2.0, 0.7)
-    m.saw(-3.8, 1.8)
-    m.switch(-1.6, 0, "cannon")
-    cannon_cup(m, 5.6, "lift")
-    m.block_draw("nodraw", -2.1, -1.0, 7.5, 8.5)
-    m.flag(4.2, 0)
-    m.solution(line((-5.5, 0.3), (-2.2, 0.3)))
+    m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.35, 4.2, 1.3, "liftRed")
+    shelf_switch(m, 1.35, 5.3, 1.3, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-1.95, 4.55), (1.95, 5.65)))
     return m
 
 
@@ -594,11 +441,134 @@ def roof_for_the_bot_pair():
     return m
 
 
+@map_("109")
+def over_her_and_hold():
+    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head and under the hanging saw that runs on along the bank to lie on the switch and hold the elevator up", "M2 M4 M5")
+    m.start(-6.0, 1.0)
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
+    m.person(0.6, 0)
+    m.saw(-1.3, 3.45)
+    m.switch(2.1, 1.85, "lift")
+    m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
+    m.flag(6.2, 1.85)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
+    return m
+
+
+@map_("110")
+def the_green_car_presses_it():
+    m = Map("110", "Green Over Red", "the green car drives along the high shelf over its switch, which raises the red car's elevator below; no stroke may reach either, so the line must bridge the notch in the green car's shelf in time", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.7))
+    car_shelf(m, 7.5, 4.2, notch=(3.0, 4.4, 0.8))
+    m.switch(1.95, 4.2, "lift")
+    m.green_car(6.2, 4.2)
+    m.flag(-1.2, 4.2, green=True)
+    m.block_draw("nodraw", -2.0, -1.0, 2.55, 8.5)
+    m.block_draw("nodrawLow", 2.55, -1.0, 7.5, 3.2)
+    m.flag(4.4, 0)
+    m.solution(line((2.6, 4.45), (4.9, 4.45)))
+    return m
+
+
+@map_("111")
+def hold_over_her_under_the_blade():
+    m = Map("111", "Over Her, Under The Blade", "the person waits in a wide pit and a saw hangs low over the switch of the reversible elevator beyond: one bridge over her head that runs on under the blade to lie on the switch", "M1 M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.8, -1.9), (-1.8, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    m.person(-3.4, -1.9)
+    m.switch(-0.6, 0, "lift")
+    m.saw(-0.6, 1.75)
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.7, 0.3), (-0.1, 0.3)))
+    return m
+
+
+@map_("112")
+def slide_then_fire():
+    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.6))
+    m.spikes(-3.4, 0.25, 2.4, 0.5)
+    m.switch(0.2, 0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=4.6)
+    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
+    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    return m
+
+
+@map_("113")
+def over_her_then_fire():
+    m = Map("113", "Over Her, Then Fire", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
+    m.start(-6.0, 1.0)
+    h = 1.85
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + lift_pit(m, "lift", 4.2, y=h))
+    m.person(0.6, 0)
+    m.saw(-1.3, 3.45)
+    m.switch(2.2, h, "cannon")
+    cannon_cup(m, -1.4, "lift", y=4.8)
+    m.block_draw("nodrawCup", -2.3, 4.2, -0.5, 8.5)
+    m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
+    m.flag(6.1, h)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (1.5, 2.14)))
+    return m
+
+
+@map_("114")
+def roof_hold_once():
+    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.6))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.6, 0, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(6.3, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("115")
+def over_her_head_and_into_the_cup():
+    m = Map("115", "Her Head, The Cup", "the switch on the shelf above the person's head fires the cannon, whose bullet drops into the cup onto the elevator's switch: draw the line in the slot between the blade and the shelf, a stroke that slips off touches her", "M4 M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", -1.6))
+    m.person(3.1, 0)
+    shelf_switch(m, 3.1, 2.75, 1.2, "cannon")
+    cannon_cup(m, 5.6, "lift")
+    m.saw(3.1, 4.0)
+    m.block_draw("nodraw", -7.5, -1.0, 2.2, 8.5)
+    m.block_draw("nodrawRight", 4.0, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawAbove", 2.2, 3.4, 4.0, 8.5)
+    m.flag(0.5, 0)
+    m.solution(line((2.5, 3.06), (3.7, 3.06)))
+    return m
+
+
+@map_("116")
+def slide_hold_fire():
+    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.switch(-1.75, 0, "lift1")
+    m.switch(2.0, 0, "cannon")
+    cannon_cup(m, 6.2, "lift2")
+    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
+    m.flag(5.8, 0)
+    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    return m
+
+
 @map_("117")
 def cliff_hold_once():
-    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff: a slide down whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5")
+    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff above a spike bed: a slide down past the spikes whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5 M9")
     m.start(-6.3, 2.8)
     m.road([(-5.0, 2.8), (-5.0, 0)] + lift_pit(m, "lift1", 0.35, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.spikes(-3.8, 0.25, 2.2, 0.5)
     m.switch(-1.9, 0, "lift1")
     m.switch(2.5, 0, "lift2")
     m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
@@ -606,3 +576,181 @@ def cliff_hold_once():
     m.solution(line((-4.8, 3.05), (-1.8, 0.35), (-1.3, 0.3)))
     return m
 
+
+@map_("118")
+def green_over_her():
+    m = Map("118", "Green Over Her", "a chain for two: the person waits in a pit in the green car's high shelf; bridge it without sagging onto her and the green car drives on over the switch that raises the red car's elevator below", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.0))
+    car_shelf(m, 7.5, 4.4, notch=(2.9, 5.4, 2.0))
+    m.person(4.15, 2.4)
+    m.switch(1.6, 4.4, "lift")
+    m.green_car(6.6, 4.4)
+    m.flag(-1.6, 4.4, green=True)
+    m.block_draw("nodraw", -2.4, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.4)
+    m.flag(6.3, 0)
+    m.solution(line((2.4, 4.7), (5.9, 4.7)))
+    return m
+
+
+@map_("119")
+def saw_cliff_then_fire():
+    m = Map("119", "Saw Cliff, Then Fire", "down a high cliff past the saw at its foot and the spike bed beyond, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M4 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.saw(-3.9, -0.1)
+    m.spikes(-2.2, 0.25, 2.0, 0.5)
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.2, "pair", y=4.8)
+    m.block_draw("nodrawCup", -3.1, 4.2, -1.3, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    return m
+
+
+@map_("120")
+def hold_over_her():
+    m = Map("120", "Hold Over Her", "the person waits in a wide pit and a reversible elevator lies beyond the switch: one bridge over her head and under the saw that runs on to lie on the switch and hold the elevator up", "M1 M5")
+    m.start(-6.3, 0)
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    m.person(-3.3, -1.9)
+    m.switch(-0.5, 0, "lift")
+    m.saw(-3.3, 2.2)
+    m.block_draw("nodraw", 0.4, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.7, 0.35), (-0.1, 0.35)))
+    return m
+
+
+@map_("121")
+def saw_step_hold():
+    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
+    m.start(-6.3, 0)
+    h = 1.4
+    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
+    m.saw(-0.6, 0.1)
+    m.switch(1.05, h, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
+    return m
+
+
+@map_("122")
+def bridge_and_hold_for_red():
+    m = Map("122", "Green Holds For Red", "a chain for two: the red car's elevator sinks when its switch is freed, and the switch is up on the green car's shelf beyond a notch: one line that bridges the notch for the green car and runs on to lie on the switch", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.4, one_way=False))
+    car_shelf(m, 7.5, 4.2, notch=(3.3, 4.7, 0.8))
+    m.switch(2.55, 4.2, "lift")
+    m.green_car(6.4, 4.2)
+    m.flag(-1.4, 4.2, green=True)
+    m.block_draw("nodraw", -2.2, -1.0, 1.6, 8.5)
+    m.block_draw("nodrawLow", 1.6, -1.0, 7.5, 3.2)
+    m.flag(5.0, 0)
+    m.solution(line((2.0, 4.45), (5.2, 4.45)))
+    return m
+
+
+@map_("123")
+def slide_then_fire_the_pair():
+    m = Map("123", "Slide, Fire, Lower", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M5 M9")
+    m.start(-6.3, 2.6)
+    m.road([(-4.6, 2.6), (-4.6, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(-3.4, 0.25, 2.4, 0.5)
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.6, "pair", y=4.6)
+    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    return m
+
+
+@map_("124")
+def cliff_then_fire():
+    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it: a slide down, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M5")
+    m.start(-6.3, 2.8)
+    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(4.5, -2.65, 1.7, 0.7)
+    m.switch(0.0, 0, "cannon")
+    cannon_cup(m, -2.4, "pair", y=4.6)
+    m.block_draw("nodrawCup", -3.3, 4.0, -1.5, 8.5)
+    m.platform_pair("pair", 3.0, 0)
+    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    return m
+
+
+@map_("125")
+def green_fires_for_red():
+    m = Map("125", "Green Fires For Red", "a chain for two: the green car on the high shelf drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch of the red car's elevator; the stroke may only bridge the notch in the green car's shelf", "M1 M5 M6", require=2)
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.3))
+    car_shelf(m, 7.5, 4.0, notch=(3.1, 4.5, 0.8))
+    m.switch(2.0, 4.0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=1.5, drop=1.0, beam=False)
+    m.green_car(6.3, 4.0)
+    m.flag(-0.8, 4.0, green=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.65, 8.5)
+    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.0)
+    m.flag(5.0, 0)
+    m.solution(line((2.7, 4.25), (5.0, 4.25)))
+    return m
+
+
+@map_("126")
+def down_over_her_and_hold():
+    m = Map("126", "Down Over Her", "the person stands at the foot of a high ledge and a reversible elevator lies beyond: a slide from the ledge that passes over her head, lands the car gently and runs on to lie on the switch", "M3 M5")
+    m.start(-6.3, 3.0)
+    m.road([(-4.9, 3.0), (-4.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
+    m.person(-4.3, 0)
+    m.switch(0.9, 0, "lift")
+    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
+    m.flag(4.9, 0)
+    m.solution(line((-4.7, 3.25), (-0.2, 0.35), (1.45, 0.3)))
+    return m
+
+
+@map_("127")
+def roof_bridge_hold():
+    m = Map("127", "Roof, Bridge, Hold", "a saw in a notch and a gap right after it, then a reversible elevator: one stroke that roofs the saw, bridges the gap and runs on to lie on the switch", "M1 M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.7, 0), (-4.7, -1.2), (-3.1, -1.2), (-3.1, 0), (-2.5, 0), (-2.5, -5), (-1.2, -5), (-1.2, 0)] + lift_pit(m, "lift", 2.4, one_way=False))
+    m.saw(-3.9, -0.25)
+    m.spikes(-1.85, -4.65, 1.3, 0.7)
+    m.switch(-0.3, 0, "lift")
+    m.block_draw("nodraw", 0.45, -1.0, 7.5, 8.5)
+    m.flag(4.8, 0)
+    m.solution(line((-5.9, 0.25), (-3.9, 0.95), (-2.7, 0.4), (0.3, 0.35)))
+    return m
+
+
+# ---- the finale -------------------------------------------------------------------------
+
+
+@map_("129")
+def the_finale():
+    m = Map("129", "The Grand Run", "the finale: a ramp across the gap under the saw whose end holds the switch up on the bank, so the elevator stays up while the car crosses; the car itself then presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M2 M4 M5")
+    m.start(-6.4, 0)
+    h = 0.5
+    pit = lift_pit(m, "lift", -1.1, one_way=False, y=h)
+    pair_pit = [(3.75, h), (3.75, h - 3), (5.45, h - 3), (5.45, h)]
+    m.road([(-4.7, 0), (-4.7, -5), (-3.5, -5), (-3.5, h)] + pit + pair_pit)
+    m.spikes(-4.1, -4.65, 1.2, 0.7)
+    m.spikes(4.6, h - 2.65, 1.7, 0.7)
+    m.saw(-4.1, 2.4)
+    m.switch(-2.5, h, "lift")
+    m.switch(0.7, h, "pair")
+    m.platform_pair("pair", 3.1, h)
+    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.flag(6.0, h)
+    m.solution(line((-5.6, 0.25), (-3.6, 0.75), (-1.95, 0.77)))
+    return m

@@ -35,7 +35,7 @@ def bridge_and_hold():
 def lift_me_up():
     m = Map("44", "Lift Me Up", "a one-way elevator carries the car up to the high road, but risen too early it is a wall: drop the line from high above the switch so it lands once the car is on the deck", "M5")
     m.start(-6.2, 0)
-    m.road([(-4.35, 0), (-4.35, -1.4), (-2.65, -1.4), (-2.65, 0.795)])
+    m.road([(-4.35, 0), (-4.35, -2.0), (-2.65, -2.0), (-2.65, 0.795)])
     m.elevator("lift", -3.5, 0.795, one_way=True)
     m.block_draw("nodraw", -7.5, -1.0, -1.2, 3.0)
     m.switch(1.0, 0.795, "lift")
@@ -130,17 +130,18 @@ def bridge_for_the_bullet():
     m = Map("54", "Bridge For The Bullet", "the cannon on the high shelf fires as the cars start, but its bullet drops into the notch in the shelf: a bridge over the notch lets it roll on to the switch that raises the elevator in the car's way", "M5 M1")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.5))
-    # The shelf: a stop at its left end, the switch, then the notch that swallows the bullet.
-    m.ground([(-0.8, 2.0), (7.5, 2.0), (7.5, 3.6), (2.6, 3.6), (2.6, 2.6), (1.0, 2.6), (1.0, 3.6), (-0.2, 3.6), (-0.2, 4.2), (-0.8, 4.2)], style="stone", name="Shelf")
-    m.switch(0.4, 3.6, "lift")
-    m.cannon("cannon", 6.6, 4.05, 90, auto=True)
+    # The shelf, high above the flag: a stop at its left end, the switch, then the notch
+    # that swallows the bullet.
+    m.ground([(-0.8, 3.4), (7.5, 3.4), (7.5, 5.0), (2.6, 5.0), (2.6, 4.0), (1.0, 4.0), (1.0, 5.0), (-0.2, 5.0), (-0.2, 5.6), (-0.8, 5.6)], style="stone", name="Shelf")
+    m.switch(0.4, 5.0, "lift")
+    m.cannon("cannon", 6.6, 5.45, 90, auto=True)
     # A roof over the switch: only the bullet, rolling under it, can press it.
-    m.block(-0.8, 4.45, 1.0, 4.75, name="Roof")
+    m.block(-0.8, 5.85, 1.0, 6.15, name="Roof")
     m.block_draw("nodraw", -7.5, -1.0, -0.2, 8.5)
-    m.block_draw("nodrawLow", -0.2, -1.0, 7.5, 2.0)
-    m.block_draw("nodrawSwitch", -0.2, 2.0, 0.95, 4.45)
+    m.block_draw("nodrawLow", -0.2, -1.0, 7.5, 3.4)
+    m.block_draw("nodrawSwitch", -0.2, 3.4, 0.95, 5.85)
     m.flag(1.6, 0)
-    m.solution(line((0.6, 3.95), (3.0, 3.95)))
+    m.solution(line((0.6, 5.35), (3.0, 5.35)))
     return m
 
 
@@ -222,6 +223,10 @@ def plank_pit(m, x, y=0.0):
 
 # ---- two cars, several flags, bot cars: the order of events ------------------------------
 
+# A hill between the two cars' halves, steepening to its top: each car rolls back from it,
+# so the cars do not meet.
+HILL = [(-0.6, 0), (-0.1, 0.2), (0.3, 0.55), (0.55, 1.2), (0.95, 1.2), (1.2, 0.55), (1.6, 0.2), (2.0, 0)]
+
 
 @map_("60")
 def bridge_holds_for_green():
@@ -264,4 +269,83 @@ def the_bot_holds_it():
     m.block_draw("nodraw", -7.5, -1.0, 3.1, 8.5)
     m.flag(0.5, 0)
     m.solution(line((3.2, 0.3), (5.45, 1.4), (6.0, 1.42)))
+    return m
+
+
+
+def plank_pit_facing_left(m, x, y=0.0):
+    """`plank_pit` for a car driving left: the pit's left edge at x, the plank on its far
+    (left) side, the cannon to the left firing right. Returns the road's profile points."""
+    m.spikes(x + 0.85, y - 4.65, 1.7, 0.7)
+    crate(m, x - 0.3, y, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", x - 2.9, y + 2.0, -90)
+    return [(x - 1.2, y), (x - 1.2, y - 1.0), (x - 0.65, y - 1.0), (x - 0.65, y), (x - 0.2, y), (x - 0.2, y + 0.1),
+            (x, y + 0.1), (x, y - 5), (x + 1.7, y - 5), (x + 1.7, y)]
+
+
+@map_("63")
+def hold_both_aslant():
+    m = Map("63", "Hold Both, Aslant", "each car has a reversible elevator that sinks when its switch is freed, and the two switches sit on shelves at different heights: one slanting line must rest on both until both cars are across", "M5 M6", require=2)
+    m.start(-6.3, 0)
+    m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
+    m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
+    m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
+    shelf_switch(m, -1.5, 3.8, 1.2, "liftRed")
+    shelf_switch(m, 1.5, 5.4, 1.2, "liftGreen")
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-2.1, 4.3), (2.1, 5.9)))
+    return m
+
+
+@map_("64")
+def green_fires_for_red():
+    m = Map("64", "Green Fires For Red", "the red car's elevator switch lies in a well under a lid: bridge the green car's gap, and the green car drives over the switch that fires the cannon down the well, raising the red car's elevator", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x - 0.8, y) for x, y in HILL]
+    m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
+    # The cannon hangs in the well under a lid the green car drives over.
+    m.block(1.1, -0.35, 2.3, 0, name="Lid")
+    m.switch(1.7, -2.6, "lift")
+    m.cannon("cannon", 1.7, -0.85, 180)
+    m.spikes(4.6, -4.65, 1.0, 0.7)
+    m.switch(3.3, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 3.95, 8.5)
+    m.flag(-2.0, 0)
+    m.flag(2.6, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.5, 0.35), (4.05, 0.35)))
+    return m
+
+
+@map_("65")
+def green_bridges_red_plank():
+    m = Map("65", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x + 0.8, y) for x, y in HILL]
+    m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
+    m.spikes(4.8, -4.65, 1.0, 0.7)
+    m.switch(3.4, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 2.9, 8.5)
+    m.flag(-0.6, 0)
+    m.flag(3.2, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.7, 0.35), (3.2, 0.35)))
+    return m
+
+
+@map_("67")
+def arch_on_the_switch():
+    m = Map("67", "Arch On The Switch", "a cannon behind the red car fires as the cars start, and the green car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both", "M4 M5 M6", require=2)
+    m.start(-4.4, 0)
+    # A notch before the cannon catches its bullet once the arch's leg has stopped it.
+    m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + lift_pit(m, "lift", 3.0, one_way=False))
+    m.cannon("cannon", -6.7, 0.5, -90, auto=True)
+    shelf_switch(m, -0.2, 3.6, 1.2, "lift")
+    m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
+    m.flag(-3.2, 0)
+    m.flag(1.6, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
     return m

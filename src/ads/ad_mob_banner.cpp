@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ads/admob_impression.h"
-#include "ads/mediation_seams.h"
+#include "ads/mediation_manager.h"
 #include "ads/tw_data.h"
 #include "ads/tw_utils.h"
 #include "core/config.h"
@@ -86,7 +86,7 @@ void AdMobBanner::CreateBannerView() {
   };
   l.onImpression = [] { log::Info("Banner view recorded an impression."); };
   l.onClicked = [] {
-    TidewellSDK::SkipNextResumeAdvert();
+    if (MediationManager* ads = MediationManager::Instance()) ads->IsSkipResumeAds = true;
     log::Info("Banner view was clicked.");
   };
   l.onOpened = [] { log::Info("________Collap Banner: Banner view full screen content opened."); };

@@ -1,7 +1,7 @@
 #include "ads/app_open_ad_manager.h"
 
 #include "ads/admob_impression.h"
-#include "ads/mediation_seams.h"
+#include "ads/mediation_manager.h"
 #include "ads/tw_data.h"
 #include "ads/tw_utils.h"
 #include "platform/log.h"
@@ -147,13 +147,13 @@ void AppOpenAdManager::SubscribeAdNotices() {
   l.onOpened = [self] {
     TW_Utils::Log(" AOA: App open ad full screen content opened.");
     if (AppOpenAdManager* me = self.get()) me->_isDisplayed = true;
-    TidewellSDK::SkipNextResumeAdvert();
+    if (MediationManager* ads = MediationManager::Instance()) ads->IsSkipResumeAds = true;
     // The loading screen's own progress and time limit stop: it waits for the close.
     LoadingScreen::isLoading = false;
   };
   l.onClosed = [self] {
     TW_Utils::Log(" AOA: App open ad full screen content closed.");
-    TidewellSDK::SkipNextResumeAdvert();
+    if (MediationManager* ads = MediationManager::Instance()) ads->IsSkipResumeAds = true;
     if (AppOpenAdManager* me = self.get()) me->checkAOACompleted = true;
     LoadingScreen::isLoading = false;
     FinishLoadingScreen();

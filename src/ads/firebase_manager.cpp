@@ -7,7 +7,7 @@
 
 #include "ads/ad_mob_banner.h"
 #include "ads/app_open_ad_manager.h"
-#include "ads/mediation_seams.h"
+#include "ads/mediation_manager.h"
 #include "ads/sdk_manager.h"
 #include "ads/tw_data.h"
 #include "ads/tw_utils.h"
@@ -196,7 +196,7 @@ void FirebaseManager::CopyRemoteValues() {
 }
 
 void FirebaseManager::CheckAOARemoteConfig() {
-  const bool mediationReady = IsMediationInit();
+  const bool mediationReady = MediationManager::Exists() && MediationManager::Instance()->IsInit;
   log::Info(std::string("===> check remote config:") + TW_Utils::BoolText(mediationReady) + "   " +
             TW_Utils::BoolText(isGetRemoteConfig));
   if (!mediationReady || !isGetRemoteConfig) return;
@@ -204,8 +204,8 @@ void FirebaseManager::CheckAOARemoteConfig() {
 
   if (TW_Data::GetBoolData("show_collap_ad")) {
     if (AdMobBanner* banner = AdMobBanner::Instance()) banner->canShow = true;
-  } else {
-    StartMediationBanner();
+  } else if (MediationManager* ads = MediationManager::Instance()) {
+    ads->LoadISBanner();  // the facade's mediation banner
   }
 
   const int newUser = store::GetInt("IS_NEW_USER_DF", 0);

@@ -1,7 +1,7 @@
 #include "ads/mrec.h"
 
 #include "ads/admob_impression.h"
-#include "ads/mediation_seams.h"
+#include "ads/mediation_manager.h"
 #include "ads/tw_data.h"
 #include "platform/log.h"
 
@@ -40,7 +40,7 @@ void Mrec::LoadAd(const std::string& id, services::AdPosition position) {
     l.onImpression = [] { log::Info("===> MREC Banner view recorded an impression."); };
     l.onClicked = [] {
       log::Info("===> MREC Banner view was clicked.");
-      TidewellSDK::SkipNextResumeAdvert();
+      if (MediationManager* ads = MediationManager::Instance()) ads->IsSkipResumeAds = true;
     };
     l.onOpened = [] { log::Info("===> MREC Banner view full screen content opened."); };
     l.onClosed = [] { log::Info("===> MREC Banner view full screen content closed."); };

@@ -1,6 +1,7 @@
 #include "ads/sdk_objects.h"
 
 #include "ads/firebase_manager.h"
+#include "ads/mediation_manager.h"
 #include "ads/sdk_manager.h"
 
 namespace qm::TidewellSDK {
@@ -9,6 +10,8 @@ void AddSdkManagers() {
   if (FirebaseManager* firebase = FirebaseManager::Instance())
     DontDestroyOnLoad(firebase->gameObject());
   SDKManager::Instance();
+  // The facade watches the focus from the start (the resume interstitial).
+  MediationManager::Instance();
 }
 
 }  // namespace qm::TidewellSDK

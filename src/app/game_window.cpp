@@ -38,6 +38,10 @@ void FitDesktop(int& w, int& h) {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool software) {
   if (!software) {
+    // The 2D renderer uses no depth or stencil test: without those buffers a 1080 x 1920
+    // window holds several megabytes less, and clearing touches less memory.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return r;
     log::Info(std::string("render: no OpenGL renderer (") + SDL_GetError() +
@@ -243,12 +247,16 @@ bool GameWindow::RunFrame() {
   runtime_->Frame(std::clamp(seconds, 0.0, kMaxFrameSeconds));
   const Clock::time_point done = Clock::now();
   workMs_.push_back(std::chrono::duration<double, std::milli>(done - start).count());
-  // Pacing by sleeping: vertical sync is off, and a busy wait would keep a core awake.
+  // Pacing by sleeping: vertical sync is off, and a busy wait would keep a core awake. Frames
+  // are due on a fixed beat, so waking a little late does not make the next frame later too;
+  // after a long frame the beat starts again from now rather than rushing to catch up.
   int fps = device::TargetFrameRate();
   if (fps <= 0) fps = 60;
-  const auto next =
-      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  if (next > done) std::this_thread::sleep_until(next);
+  const auto period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  nextFrame_ = workMs_.size() == 1 ? start + period : nextFrame_ + period;
+  if (nextFrame_ < done) nextFrame_ = done;
+  std::this_thread::sleep_until(nextFrame_);
   return !quit_;
 }
 

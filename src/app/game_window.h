@@ -91,6 +91,7 @@ class GameWindow {
   bool fingerDown_ = false;
   bool started_ = false;
   std::chrono::steady_clock::time_point lastFrame_;
+  std::chrono::steady_clock::time_point nextFrame_;  // when the next frame is due
   std::vector<double> workMs_;
 };
 

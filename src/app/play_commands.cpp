@@ -128,11 +128,15 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
   shot->add_option(
           "--screen", opts->screen,
           "What to render: level (the default), loading (the loading screen, bar "
-          "half full), network (the network dialog over level 1), win (the win "
+          "half full), network (the network dialog over level 1), advert (a house advert over "
+          "level 1), banner (level 1 under the banner strip), win (the win "
           "screen mid-swing), shop-skins, shop-trails, shop-hint, settings, tutorial "
-          "(level 1 with the hand), toast, racers or consent (the consent form over level 1)")
-      ->check(CLI::IsMember({"level", "loading", "network", "win", "shop-skins", "shop-trails",
-                             "shop-hint", "settings", "tutorial", "toast", "racers", "consent"}));
+          "(level 1 with the hand), toast, racers, consent (the consent form over level 1), "
+          "app-open (an app-open advert over the loading screen) or collapsible (level 1 under "
+          "the folded collapsible banner)")
+      ->check(CLI::IsMember({"level", "loading", "network", "advert", "banner", "win", "shop-skins",
+                             "shop-trails", "shop-hint", "settings", "tutorial", "toast", "racers",
+                             "consent", "app-open", "collapsible"}));
   shot->add_option("--stroke", opts->stroke, "Stroke file to draw first");
   shot->add_option("--at", opts->at, "Seconds of play after the stroke is released")
       ->check(Seconds(0, 600, true));

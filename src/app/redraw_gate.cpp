@@ -6,6 +6,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/stage.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/time.h"
 
@@ -72,8 +73,9 @@ void RedrawGate::Render() {
     Draw(0, false);
     return;
   }
-  if (unprobed_ > 0 && !forced_) {
-    --unprobed_;
+  // A finger or the mouse held down is the player drawing: the line grows frame after frame.
+  if ((unprobed_ > 0 || input::TouchCount() > 0) && !forced_) {
+    if (unprobed_ > 0) --unprobed_;
     Draw(0, false);
     return;
   }

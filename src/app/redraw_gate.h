@@ -8,8 +8,9 @@
 // it goes, and the clear colour. When that equals the frame last shown, the window keeps its
 // picture and nothing is sent; the game itself (physics, timers, tweens) runs on as ever.
 //
-// Probing costs a fraction of drawing. While frame after frame changes (a stroke, cars
-// driving) the gate probes less often and simply draws, so a busy scene pays little for it.
+// Probing costs a fraction of drawing. While frame after frame changes (cars driving) the
+// gate probes less often and simply draws, and while the pointer is held down (the player
+// drawing a line) it does not probe at all, so a busy scene pays little for it.
 // A window event that may have lost the picture (exposed, resized, the renderer's targets
 // reset) and a one-second heartbeat draw regardless.
 #include <SDL2/SDL.h>

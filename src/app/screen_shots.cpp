@@ -4,17 +4,37 @@
 
 #include <iostream>
 
+#include "ads/ad_mob_banner.h"
+#include "ads/mediation_manager.h"
 #include "app/game_setup.h"
 #include "drawing/draw_utils.h"
 #include "engine/device/desktop_device.h"
 #include "platform/render.h"
+#include "platform/store.h"
 #include "services/desktop_consent.h"
+#include "services/desktop_mediation.h"
+#include "services/desktop_mobile_ads.h"
 #include "services/service_set.h"
 #include "startup/loading_scene.h"
 #include "startup/loading_view.h"
 
 namespace qm::app {
 namespace {
+
+// Level 1 under the mediation banner and, for `fullScreen`, under an interstitial asked for as
+// a resume advert (the level rules keep regular ones off level 1).
+void ShowHouseAdvert(Runtime& runtime, bool fullScreen) {
+  MediationManager* ads = MediationManager::Instance();
+  services::DesktopMediation* network = services::InstalledDesktopMediation();
+  if (!ads || !network) return;
+  store::SetInt("start_game", 1);
+  ads->LoadISBanner();
+  for (int i = 0; i < 600 && !(network->IsInterstitialReady() && network->bannerLoaded()); ++i)
+    runtime.Frame();
+  ads->ShowBanner(true);
+  if (fullScreen) ads->ShowInterstitials(true, -1, nullptr);
+  runtime.Frame();
+}
 
 // The consent form as a first start in the European Economic Area shows it; the answer is
 // never kept, so the shot changes nothing in the data folder.
@@ -30,6 +50,29 @@ void ShowConsentForm(Runtime& runtime) {
   form.RequestUpdate({}, [&](const std::string&) { updated = true; });
   for (int i = 0; i < 60 && !updated; ++i) runtime.Frame();
   form.ShowFormIfRequired({});
+}
+
+// A later start: the app-open advert over the loading screen.
+void ShowAppOpenAdvert(Runtime& runtime) {
+  store::SetInt("IS_NEW_USER_DF", 1);
+  LoadScene("Loading");
+  for (int i = 0; i < 600; ++i) {
+    runtime.Frame();
+    services::DesktopMobileAds* network = services::DesktopMobileAdsStandIn();
+    if (network && network->AppOpenShowing()) return;
+  }
+}
+
+// Level 1 under the collapsible banner, folded into its strip.
+void ShowCollapsibleBanner(Runtime& runtime) {
+  AdMobBanner* banner = AdMobBanner::Instance();
+  services::DesktopMobileAds* network = services::DesktopMobileAdsStandIn();
+  if (!banner || !network) return;
+  banner->canShow = true;
+  banner->LoadAd();
+  for (int i = 0; i < 600 && !network->BannerVisible(services::BannerSlot::CollapsibleBanner); ++i)
+    runtime.Frame();
+  network->SetCollapsibleExpanded(false);
 }
 
 }  // namespace
@@ -54,6 +97,8 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       LoadScene("LoadingShot");
       runtime->Frame();
       if (LoadingView* view = LoadingView::Instance()) view->SetPercent(0.5f);
+    } else if (screen == "app-open") {
+      ShowAppOpenAdvert(*runtime);
     } else {
       LoadScene("Loading");
       for (int i = 0; i < 600; ++i) {
@@ -62,8 +107,12 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
         LoadingView* view = LoadingView::Instance();
         if (draw && draw->_isAllowDraw && view && view->_isDoneLoading) break;
       }
-      if (screen == "consent")
+      if (screen == "advert" || screen == "banner")
+        ShowHouseAdvert(*runtime, screen == "advert");
+      else if (screen == "consent")
         ShowConsentForm(*runtime);
+      else if (screen == "collapsible")
+        ShowCollapsibleBanner(*runtime);
       else if (device::DesktopDevice* desktop = device::Desktop())
         desktop->SetNetworkReachable(false);
       runtime->Frame();

@@ -20,6 +20,8 @@ std::array<float, 4> Steps(StrokeFamily f) {
       return {1.375f, 0.8f, 1.5f, 0.5f};
     case StrokeFamily::Cup:
       return {1.375f, 0.8f, 1.0f, 0.5f};
+    case StrokeFamily::StepBridge:
+      return {1.375f, 0.8f, 1.5f, 0.5f};
   }
   return {1, 1, 1, 1};
 }
@@ -36,6 +38,8 @@ const char* Name(StrokeFamily f) {
       return "ramp with lip";
     case StrokeFamily::Cup:
       return "cup";
+    case StrokeFamily::StepBridge:
+      return "step bridge";
   }
   return "?";
 }
@@ -65,6 +69,11 @@ Stroke Candidate::MakeStroke() const {
     case StrokeFamily::Cup:
       return StrokeAlong(
           {{x - p[2], y + p[3]}, {x - p[2] * 0.6f, y}, {x + p[2] * 0.6f, y}, {x + p[2], y + p[3]}});
+    case StrokeFamily::StepBridge: {
+      const float half = p[2] / 2, flat = p[2] / 5;
+      return StrokeAlong(
+          {{x - half, y}, {x - half + flat, y}, {x + half - flat, y + p[3]}, {x + half, y + p[3]}});
+    }
   }
   return {};
 }
@@ -93,6 +102,9 @@ std::vector<Candidate> CoarseCandidates(const MapProbe& map) {
         for (float rise : {0.5f, 1.0f, 1.5f}) add(StrokeFamily::RampLip, x - len / 2, y, len, rise);
       for (float half : {1.0f, 2.0f})
         for (float wall : {0.5f, 1.0f}) add(StrokeFamily::Cup, x, y, half, wall);
+      for (float span : {7.0f, 10.0f})
+        for (float rise : {-1.5f, -0.8f, 0.8f, 1.5f})
+          add(StrokeFamily::StepBridge, x, y, span, rise);
     }
   return out;
 }
@@ -106,7 +118,7 @@ std::vector<Candidate> RandomCandidates(const MapProbe& map, int count, uint64_t
   const float x0 = map.field.min.x + 1.0f, x1 = map.field.max.x - 1.0f;
   std::vector<Candidate> out;
   for (int i = 0; i < count; ++i) {
-    const auto family = static_cast<StrokeFamily>(rng() % 5);
+    const auto family = static_cast<StrokeFamily>(rng() % 6);
     const float x = in(x0, x1), y = road + in(0.1f, 4.0f);
     switch (family) {
       case StrokeFamily::Segment:
@@ -124,6 +136,9 @@ std::vector<Candidate> RandomCandidates(const MapProbe& map, int count, uint64_t
       case StrokeFamily::Cup:
         out.push_back({family, {x, y, in(0.6f, 3.0f), in(0.3f, 1.5f)}});
         break;
+      case StrokeFamily::StepBridge:
+        out.push_back({family, {x, y, in(4.0f, 11.0f), in(-2.0f, 2.0f)}});
+        break;
     }
   }
   return out;
@@ -138,7 +153,7 @@ std::vector<Candidate> Neighbours(const Candidate& c, float fraction, int count,
     Candidate n = c;
     for (size_t k = 0; k < 4; ++k) n.p[k] += unit(rng) * steps[k] * fraction;
     if (n.family == StrokeFamily::Segment || n.family == StrokeFamily::Arc ||
-        n.family == StrokeFamily::RampLip)
+        n.family == StrokeFamily::RampLip || n.family == StrokeFamily::StepBridge)
       n.p[2] = std::max(0.5f, n.p[2]);
     if (n.family == StrokeFamily::Tent || n.family == StrokeFamily::Cup)
       n.p[2] = std::max(0.3f, n.p[2]);

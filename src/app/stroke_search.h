@@ -13,11 +13,13 @@
 namespace qm {
 
 enum class StrokeFamily : uint8_t {
-  Segment,  // centre x, y, length, angle (degrees)
-  Arc,      // centre x, y, chord, sag (+ hump, - dip)
-  Tent,     // centre x, y, half width, peak (+ tent, - V): two segments
-  RampLip,  // left x, y, length, rise: a slope then a short flat lip: two segments
-  Cup,      // centre x, y, half width, wall height: three segments (a cradle)
+  Segment,     // centre x, y, length, angle (degrees)
+  Arc,         // centre x, y, chord, sag (+ hump, - dip)
+  Tent,        // centre x, y, half width, peak (+ tent, - V): two segments
+  RampLip,     // left x, y, length, rise: a slope then a short flat lip: two segments
+  Cup,         // centre x, y, half width, wall height: three segments (a cradle)
+  StepBridge,  // centre x, y of the left end, span, rise: a flat, a slope and a flat, each
+               // flat a fifth of the span: one bridge between roads of different heights
 };
 
 struct Candidate {
@@ -27,7 +29,7 @@ struct Candidate {
   Stroke MakeStroke() const;
 };
 
-/// The coarse grid of every family over the map's field (about 1,500 candidates).
+/// The coarse grid of every family over the map's field (about 2,300 candidates).
 std::vector<Candidate> CoarseCandidates(const MapProbe& map);
 
 /// Candidates drawn at random over the ranges of the coarse grid (seeded: the same seed

@@ -113,28 +113,30 @@ void DesktopConsent::RequestUpdate(const ConsentRequestParameters& parameters,
   if (parameters.hasDebugSettings)
     log::Info(std::string("consent: debug geography ") + GeographyName(parameters.debugGeography) +
               ", test devices: " + JoinIds(parameters.testDeviceIds));
-  AfterRealSeconds(options_.latencySeconds, [this, parameters, done = std::move(done)] {
-    if (options_.outcome == ConsentOutcome::Error) {
-      log::Info("consent: the consent information could not be updated (--consent error)");
-      if (done) done("the consent information could not be updated (no answer from the server)");
-      return;
-    }
-    updated_ = true;
-    decision_ = ReadConsentDecision(options_.decisionFile);
-    if (!InEea(parameters))
-      status_ = ConsentStatus::NotRequired;
-    else if (decision_)
-      status_ = ConsentStatus::Obtained;
-    else
-      status_ = ConsentStatus::Required;
-    log::Info(std::string("consent: ") + (status_ == ConsentStatus::NotRequired
-                                              ? "not required here"
-                                          : status_ == ConsentStatus::Obtained
-                                              ? (*decision_ ? "consent kept from an earlier run"
-                                                            : "refusal kept from an earlier run")
-                                              : "required; the form is to be shown"));
-    if (done) done({});
-  });
+  AfterRealSeconds(
+      options_.latencySeconds, guard_.Guard([this, parameters, done = std::move(done)] {
+        if (options_.outcome == ConsentOutcome::Error) {
+          log::Info("consent: the consent information could not be updated (--consent error)");
+          if (done)
+            done("the consent information could not be updated (no answer from the server)");
+          return;
+        }
+        updated_ = true;
+        decision_ = ReadConsentDecision(options_.decisionFile);
+        if (!InEea(parameters))
+          status_ = ConsentStatus::NotRequired;
+        else if (decision_)
+          status_ = ConsentStatus::Obtained;
+        else
+          status_ = ConsentStatus::Required;
+        log::Info(std::string("consent: ") +
+                  (status_ == ConsentStatus::NotRequired ? "not required here"
+                   : status_ == ConsentStatus::Obtained
+                       ? (*decision_ ? "consent kept from an earlier run"
+                                     : "refusal kept from an earlier run")
+                       : "required; the form is to be shown"));
+        if (done) done({});
+      }));
 }
 
 bool DesktopConsent::IsFormAvailable() const {
@@ -159,7 +161,9 @@ void DesktopConsent::ShowFormIfRequired(std::function<void(const std::string&)> 
     return;
   }
   formDone_ = std::move(done);
-  form_ = &BuildConsentForm([this](bool consented) { Answer(consented); });
+  form_ = &BuildConsentForm([this, alive = guard_.Token()](bool consented) {
+    if (!alive.expired()) Answer(consented);
+  });
   log::Info("consent: form shown");
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/consent.h"
 #include "platform/scene.h"
+#include "services/service_clock.h"
 #include "services/service_settings.h"
 
 namespace qm::services {
@@ -54,6 +55,7 @@ class DesktopConsent : public Consent {
   std::optional<ConsentRequestParameters> lastRequest_;
   Ref<GameObject> form_;
   std::function<void(const std::string&)> formDone_;
+  AnswerGuard guard_;  // last: expires first
 };
 
 /// The stand-in as the settings describe it, keeping its answer in the data folder.

@@ -10,8 +10,8 @@ namespace qm::services {
 inline constexpr const char* kConsentFormName = "ConsentForm";
 inline constexpr const char* kConsentButtonName = "ConsentButton";
 inline constexpr const char* kRefuseButtonName = "DoNotConsentButton";
-/// Drawn above every other UI tree, adverts included.
-inline constexpr int kConsentFormSortingOrder = 1000;
+/// Drawn above every other UI tree, adverts (1000) included.
+inline constexpr int kConsentFormSortingOrder = 1100;
 
 /// Builds the form, kept across scene loads; a button press calls `answer` with the choice
 /// (true: consent). The caller destroys the form.

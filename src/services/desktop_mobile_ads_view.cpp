@@ -99,12 +99,12 @@ void MobileAdsOverlay::BuildBanner(GameObject& root, bool expanded) {
       [&ads] { ads.ClickBanner(BannerSlot::CollapsibleBanner); });
   Panel(card, "TopLine", {kWidth / 2, top + 2}, {kWidth, 4}, {0.85f, 0.87f, 0.91f, 1}, 0);
   if (expanded) {
-    Panel(card, "Picture", {kWidth / 2, top + 180}, {1000, 290}, {0.36f, 0.70f, 0.52f, 1}, 24);
-    Panel(card, "Hill", {380, top + 270}, {560, 110}, {0.28f, 0.58f, 0.42f, 1}, 55);
-    Panel(card, "Sun", {930, top + 95}, {100, 100}, {1.0f, 0.90f, 0.50f, 1}, 50);
-    Text(card, "Headline", {kWidth / 2, top + 170}, {900, 90}, "Marble Meadow", 72, kWhite);
-    AdBadge(card, {90, top + 70});
-    Text(card, "Title", {380, top + 370}, {640, 60}, "Roll, bounce and bloom.", 40, kInk,
+    Panel(card, "Picture", {kWidth / 2, top + 165}, {1000, 260}, {0.36f, 0.70f, 0.52f, 1}, 24);
+    Panel(card, "Hill", {380, top + 250}, {560, 90}, {0.28f, 0.58f, 0.42f, 1}, 45);
+    Panel(card, "Sun", {930, top + 85}, {90, 90}, {1.0f, 0.90f, 0.50f, 1}, 45);
+    Text(card, "Headline", {kWidth / 2, top + 160}, {900, 90}, "Marble Meadow", 72, kWhite);
+    AdBadge(card, {90, top + 60});
+    Text(card, "Title", {380, top + 345}, {640, 60}, "Roll, bounce and bloom.", 40, kInk,
          TextLabel::Align::Left);
   } else {
     Panel(card, "Icon", {95, top + height / 2}, {110, 110}, {0.36f, 0.70f, 0.52f, 1}, 24);
@@ -116,7 +116,7 @@ void MobileAdsOverlay::BuildBanner(GameObject& root, bool expanded) {
     AdBadge(card, {62, top + 34});
   }
   Button& install =
-      ButtonOn(card, "Install", {920, top + height - 70}, {220, 90}, kAction, "Install", 38);
+      ButtonOn(card, "Install", {920, top + height - 55}, {220, 90}, kAction, "Install", 38);
   install.AddListener([&ads] { ads.ClickBanner(BannerSlot::CollapsibleBanner); });
   // The chevron tab: collapses the expanded banner, opens the collapsed one again.
   const Vec2 tab{kWidth - 90, top - 34};

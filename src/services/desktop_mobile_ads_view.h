@@ -17,7 +17,7 @@ class MobileAdsOverlay {
 
   /// Canvas height of the collapsed strip and of the expanded banner (pixels).
   static constexpr float kStripHeight = 150;
-  static constexpr float kExpandedHeight = 440;
+  static constexpr float kExpandedHeight = 400;
   /// Drawing order: above the game's popups and the loading view.
   static constexpr int kBannerOrder = 900;
   static constexpr int kAppOpenOrder = 1000;

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "services/desktop_consent.h"
+#include "services/desktop_mediation.h"
 #include "services/desktop_mobile_ads.h"
 #include "services/file_remote_config.h"
 #include "services/http_remote_config.h"
@@ -66,6 +67,8 @@ ServiceSet MakeDesktopServices(const DesktopServiceOptions& options) {
   set.settings = LoadServiceSettings(options.assetDir, options.dataDir, options.overrides);
   set.analytics = std::make_unique<FileAnalytics>(options.dataDir / kAnalyticsFile);
   set.attribution = std::make_unique<FileAttribution>(options.dataDir / kAttributionFile);
+  set.mediation =
+      std::make_unique<DesktopMediation>(set.settings.mediation, set.settings.adsEnabled);
   set.consent = MakeDesktopConsent(set.settings, options.dataDir);
   set.mobileAds =
       std::make_unique<DesktopMobileAds>(set.settings.mobileAds, set.settings.adsEnabled);

@@ -144,11 +144,11 @@ HttpRemoteConfig::~HttpRemoteConfig() {
 void HttpRemoteConfig::Refuse(const std::string& why, FetchFailureReason reason,
                               double throttledFor, std::function<void(bool)> done) {
   FetchStarted();
-  AfterRealSeconds(0, [this, why, reason, throttledFor, done = std::move(done)] {
+  AfterRealSeconds(0, guard_.Guard([this, why, reason, throttledFor, done = std::move(done)] {
     log::Warning("remote config: " + why + "; the values stay as they were");
     FetchFailed(reason, reason == FetchFailureReason::Throttled ? UtcTimestamp(throttledFor) : "");
     if (done) done(false);
-  });
+  }));
 }
 
 void HttpRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(bool)> done) {
@@ -160,10 +160,10 @@ void HttpRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(b
   if (cacheExpirationSeconds > 0 && lastValues_ && lastSuccessAt_ >= 0 &&
       now - lastSuccessAt_ < cacheExpirationSeconds) {
     FetchStarted();
-    AfterRealSeconds(0, [this, done = std::move(done)] {
+    AfterRealSeconds(0, guard_.Guard([this, done = std::move(done)] {
       FetchSucceeded(*lastValues_);
       if (done) done(true);
-    });
+    }));
     return;
   }
   if (now < throttledUntil_)
@@ -190,7 +190,7 @@ void HttpRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(b
   job->thread = std::thread([job, url = *url_, timeout = options_.timeoutSeconds,
                              maxBytes = options_.maxBytes] { job->Run(url, timeout, maxBytes); });
   WhenReady([job] { return job->finished.load(); },
-            [this, job, done = std::move(done)] { Finish(*job, done); });
+            guard_.Guard([this, job, done = std::move(done)] { Finish(*job, done); }));
 }
 
 void HttpRemoteConfig::Finish(Job& job, const std::function<void(bool)>& done) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/json_remote_config.h"
+#include "services/service_clock.h"
 
 namespace qm::services {
 
@@ -63,6 +64,7 @@ class HttpRemoteConfig : public JsonRemoteConfig {
   double throttledUntil_ = -1;      // real time; set by a 429 answer
   std::optional<nlohmann::json> lastValues_;
   double lastSuccessAt_ = -1;
+  AnswerGuard guard_;  // last: expires first
 };
 
 }  // namespace qm::services

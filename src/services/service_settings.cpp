@@ -94,6 +94,14 @@ void ReadFile(const std::filesystem::path& file, ServiceSettings& settings) {
   r.Bool("ads", "enabled", settings.adsEnabled);
   r.Number("mediation", "fillRate", 0, 1, settings.mediation.fillRate);
   r.Number("mediation", "latencySeconds", 0, 600, settings.mediation.latencySeconds);
+  r.Text("mediation", "appKey", settings.mediation.appKey);
+  double seed = settings.mediation.seed;
+  r.Number("mediation", "seed", 0, 4294967295.0, seed);
+  settings.mediation.seed = static_cast<unsigned>(seed);
+  r.Number("mediation", "interstitialSeconds", 0, 600, settings.mediation.interstitialSeconds);
+  r.Number("mediation", "rewardedSeconds", 0, 600, settings.mediation.rewardedSeconds);
+  r.Bool("mediation", "rewardBeforeClose", settings.mediation.rewardBeforeClose);
+  r.Number("mediation", "revenuePerImpression", 0, 100, settings.mediation.revenuePerImpression);
   r.Number("mobileAds", "fillRate", 0, 1, settings.mobileAds.fillRate);
   r.Number("mobileAds", "latencySeconds", 0, 600, settings.mobileAds.latencySeconds);
   r.Consent("consent", "outcome", settings.consent);

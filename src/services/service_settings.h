@@ -17,18 +17,28 @@ struct AdNetworkSettings {
   double latencySeconds = 0.5;  // from a load request to its answer
 };
 
+/// The mediation network's stand-in: its loads, its house adverts and what it pays.
+struct MediationSettings : AdNetworkSettings {
+  std::string appKey;                  // the application key the game starts the network with
+  unsigned seed = 1;                   // seeds the fill draws and the paid amounts
+  double interstitialSeconds = 3;      // an interstitial's countdown before it can be closed
+  double rewardedSeconds = 5;          // a rewarded advert's countdown before it pays its reward
+  bool rewardBeforeClose = true;       // order of the reward and close notices of a watched one
+  double revenuePerImpression = 0.01;  // US dollars, varied by up to half either way
+};
+
 /// What the consent stand-in answers.
 enum class ConsentOutcome { Required, NotRequired, Error, NoForm };
 
 struct ServiceSettings {
   bool adsEnabled = true;       // false (--no-ads): no advert network loads anything
-  AdNetworkSettings mediation;  // interstitial, rewarded and banner adverts
+  MediationSettings mediation;  // interstitial, rewarded and banner adverts
   AdNetworkSettings mobileAds;  // collapsible banner, medium rectangle, app-open adverts
   ConsentOutcome consent = ConsentOutcome::NotRequired;
   /// The consent service's "debug geography": "disabled", "eea" or "not-eea".
   std::string debugGeography = "disabled";
   /// From a consent request to its answer (real time).
-  double consentLatencySeconds = 0.1;
+  double consentLatencySeconds = 0;
   /// A JSON file or an http(s) URL; empty: remote_config.json in the data folder, else the
   /// shipped answer.
   std::string remoteConfig;

@@ -37,22 +37,27 @@ class SilentAttributionImpl : public Attribution {
                     const std::map<std::string, std::string>&) override {}
 };
 
-// No advert ever fills: loads fail at once, shows do nothing.
+// No advert ever fills and no notice is ever sent: nothing is shown.
 class SilentMediationImpl : public Mediation {
  public:
-  void Init(const std::string&, std::function<void()> done) override {
-    if (done) done();
-  }
+  void ValidateIntegration() override {}
   void SetConsent(bool) override {}
-  void LoadInterstitial(FullScreenListener listener) override {
-    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
-  }
-  void ShowInterstitial(const std::string&) override {}
-  void LoadRewarded(FullScreenListener listener) override {
-    if (listener.onLoadFailed) listener.onLoadFailed("no adverts in this run");
-  }
-  void ShowRewarded(const std::string&) override {}
-  void ShowBanner(bool) override {}
+  void SetMetaData(const std::string&, const std::string&) override {}
+  std::string PluginVersion() const override { return "silent"; }
+  void SetInitCompletedListener(std::function<void()>) override {}
+  void Init(const std::string&) override {}
+  void ShouldTrackNetworkState(bool) override {}
+  void SetInterstitialListener(InterstitialListener) override {}
+  void LoadInterstitial() override {}
+  bool IsInterstitialReady() const override { return false; }
+  void ShowInterstitial() override {}
+  void SetRewardedListener(RewardedListener) override {}
+  bool IsRewardedAvailable() const override { return false; }
+  void ShowRewarded() override {}
+  void SetBannerListener(BannerListener) override {}
+  void LoadBanner(BannerSize, BannerPosition) override {}
+  void DisplayBanner() override {}
+  void HideBanner() override {}
   void SetImpressionListener(std::function<void(const Impression&)>) override {}
 };
 

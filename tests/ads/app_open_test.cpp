@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/app_open_ad_manager.h"
+#include "ads/mediation_manager.h"
 #include "level/game_controller.h"
 #include "mobile_ads_fixture.h"
 #include "platform/store.h"
@@ -71,10 +72,14 @@ TEST_F(AppOpenTest, TheLoadAnswerDecidesBetweenShowingAndFinishingTheLoadingScre
 
 TEST_F(AppOpenTest, AShownAdvertHoldsTheLoadingScreenUntilItClosesThenTheGameSceneIsEntered) {
   AppOpenAdManager& aoa = OpenLoading();
+  MediationManager& ads = *MediationManager::Instance();
   aoa.Init(true);
   RunUntilLoaded();
   ASSERT_TRUE(Network().AppOpenShowing());
   EXPECT_TRUE(aoa._isDisplayed);
+  // Opening and closing each take the player away: the next focus return offers no advert.
+  EXPECT_TRUE(ads.IsSkipResumeAds);
+  ads.IsSkipResumeAds = false;
   // The loading screen's own progress has stopped: it waits, well past its own time limit.
   const float bar = Screen()->alpha;
   RunSeconds(30);
@@ -86,6 +91,7 @@ TEST_F(AppOpenTest, AShownAdvertHoldsTheLoadingScreenUntilItClosesThenTheGameSce
   EXPECT_TRUE(log.Contains(" AOA: App open ad full screen content closed."));
   EXPECT_TRUE(aoa.checkAOACompleted);
   EXPECT_TRUE(Finishing());
+  EXPECT_TRUE(ads.IsSkipResumeAds);
   RunSeconds(1);
   EXPECT_TRUE(InGameScene());
   EXPECT_FALSE(Network().AppOpenShowing());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ad_mob_banner.h"
+#include "ads/mediation_manager.h"
 #include "ads/mrec.h"
 #include "core/config.h"
 #include "mobile_ads_fixture.h"
@@ -145,7 +146,7 @@ TEST_F(CollapsibleBannerTest, TheDebugSwitchUsesTheTestUnit) {
   EXPECT_EQ(view->unitId, AdMobBanner::kTestUnitId);
 }
 
-TEST_F(CollapsibleBannerTest, TheLoadedStripShowsAndAClickIsHeard) {
+TEST_F(CollapsibleBannerTest, TheLoadedStripShowsAndAClickSkipsTheNextResumeCheck) {
   WriteRemote({});
   StartServices();
   Banner().canShow = true;
@@ -155,8 +156,10 @@ TEST_F(CollapsibleBannerTest, TheLoadedStripShowsAndAClickIsHeard) {
   JumpTo(101);
   EXPECT_TRUE(Network().BannerVisible(BannerSlot::CollapsibleBanner));
   test::LogCapture log;
+  MediationManager::Instance()->IsSkipResumeAds = false;
   Network().ClickBanner(BannerSlot::CollapsibleBanner);
   EXPECT_TRUE(log.Contains("Banner view was clicked."));
+  EXPECT_TRUE(MediationManager::Instance()->IsSkipResumeAds);
 }
 
 TEST_F(CollapsibleBannerTest, AFailedLoadIsOnlyLoggedAndTheNextAllowedCallTriesAgain) {

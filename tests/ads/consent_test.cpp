@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/mediation_manager.h"
 #include "ads/ump_manager.h"
+#include "drawing/draw_utils.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "services/desktop_consent.h"
@@ -196,6 +198,14 @@ TEST_F(ConsentTest, ClicksBesideTheButtonsNeitherAnswerNorReachTheGame) {
   EXPECT_EQ(steps, kPauseResumeMediation);
 }
 
+TEST_F(ConsentTest, AServiceReplacedWhileItsAnswerWaitsNeverAnswers) {
+  UseConsent(ConsentOutcome::Required);
+  StartFlow();
+  UseConsent(ConsentOutcome::NotRequired);  // the first one is gone before it answers
+  Frames(20);
+  EXPECT_TRUE(steps.empty());
+}
+
 struct GeographyCase {
   const char* name;
   ConsentOutcome outcome;
@@ -238,6 +248,62 @@ INSTANTIATE_TEST_SUITE_P(
                       GeographyCase{"DebugFlagWinsOverSettings", ConsentOutcome::NotRequired,
                                     "not-eea", true, services::ConsentStatus::Required}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The whole start-up with the consent service as the settings make it.
+class StartupConsentTest : public test::GameTest {
+ protected:
+  void SetUp() override {
+    std::ofstream(data_.path() / "services.json")
+        << R"({"consent": {"outcome": "required", "latencySeconds": 0.1}})";
+    GameTest::SetUp();
+  }
+  // Frames until level 1 can be drawn on; the seconds of real time it took (-1: never).
+  double RunToDrawing(double limit) {
+    const double from = time::RealNow();
+    while (time::RealNow() - from < limit) {
+      runtime_->Frame();
+      if (DrawUtils* draw = FindFirstActive<DrawUtils>(); draw && draw->_isAllowDraw)
+        return time::RealNow() - from;
+    }
+    return -1;
+  }
+  services::DesktopConsent* Consent() {
+    return dynamic_cast<services::DesktopConsent*>(&services::ConsentService());
+  }
+};
+
+TEST_F(StartupConsentTest, ARefusalStartsNoMediationAndTheGameStillStarts) {
+  services::WriteConsentDecision(data_.path() / services::kConsentDecisionFile, false);
+  test::LogCapture log;
+  LoadScene("Loading");
+  EXPECT_GT(RunToDrawing(60), 0) << "the loading screen ends by its own time limit";
+  EXPECT_TRUE(log.Contains("refusal kept from an earlier run"));
+  EXPECT_FALSE(log.Contains("=====> init mediation"));
+  EXPECT_FALSE(MediationManager::Instance()->IsInit);
+  EXPECT_EQ(time::TimeScale(), 1);
+}
+
+TEST_F(StartupConsentTest, TheFormShowsOverTheLoadingScreenAndConsentStartsMediation) {
+  test::LogCapture log;
+  LoadScene("Loading");
+  services::DesktopConsent* consent = Consent();
+  ASSERT_NE(consent, nullptr);
+  for (int i = 0; i < 120 && !consent->form(); ++i) runtime_->Frame();
+  ASSERT_NE(consent->form(), nullptr);
+  EXPECT_EQ(time::TimeScale(), 0);
+  EXPECT_FALSE(MediationManager::Instance()->IsInit);
+  consent->Answer(true);
+  EXPECT_EQ(time::TimeScale(), 1);
+  EXPECT_TRUE(MediationManager::Instance()->IsInit);
+  EXPECT_GT(RunToDrawing(60), 0);
+  EXPECT_TRUE(log.Contains("=====> init mediation"));
+}
 
 }  // namespace
 }  // namespace qm

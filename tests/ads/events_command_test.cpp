@@ -74,11 +74,17 @@ TEST_F(EventsCommandTest, AWonSimulatedLevelIsRecordedAndListed) {
   std::istringstream rows(events.out);
   std::vector<std::string> lines;
   for (std::string line; std::getline(rows, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 4u) << events.out;
+  ASSERT_FALSE(lines.empty()) << events.out;
   EXPECT_EQ(lines[0].rfind("TIME", 0), 0u);
-  EXPECT_NE(lines[1].find("analytics   start_level_001"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[2].find("analytics   win_level_001"), std::string::npos) << lines[2];
-  EXPECT_NE(lines[3].find("attribution completed_level_1"), std::string::npos) << lines[3];
+  // The level events in their order; the advert layer's funnel events come between them.
+  const char* const expected[] = {"analytics   start_level_001", "analytics   win_level_001",
+                                  "attribution completed_level_1"};
+  size_t at = 1;
+  for (const char* row : expected) {
+    while (at < lines.size() && lines[at].find(row) == std::string::npos) ++at;
+    EXPECT_LT(at, lines.size()) << "no row \"" << row << "\" in its place:\n" << events.out;
+    ++at;
+  }
 }
 
 TEST_F(EventsCommandTest, ABrokenRecordLineIsNamedAndTheRestIsListed) {

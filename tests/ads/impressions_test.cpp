@@ -9,6 +9,7 @@
 #include "ads/firebase_manager.h"
 #include "ads/mediation_manager.h"
 #include "ads/retry_delay.h"
+#include "services/desktop_mediation.h"
 #include "services/desktop_services.h"
 #include "support/game_fixture.h"
 
@@ -111,6 +112,25 @@ TEST_F(ImpressionsTest, NoticesFromOtherThreadsAcrossReadinessAreEachSentOnce) {
     EXPECT_EQ(name, std::to_string(t) + ":" + std::to_string(next[t]));
     ++next[t];
   }
+}
+
+TEST_F(ImpressionsTest, TheNetworksOwnThreadQueuesWhileTheMainThreadDrains) {
+  StartLevel(1, false);
+  MediationManager& ads = Ads();
+  services::DesktopMediation& network = Network();
+  network.SetImpressionListener(
+      [&ads](const services::Impression& i) { ads.ImpressionDataReadyEvent(i); });
+  constexpr int kCount = 200;
+  for (int i = 0; i < kCount; ++i) {
+    network.PostImpression(Paid(0.001, "n" + std::to_string(i)));
+    if (i == kCount / 2) Frames(1);  // analytics becomes ready while notices still arrive
+  }
+  network.FlushImpressions();
+  EXPECT_EQ(ads.queuedImpressions(), 0u);
+  auto impressions = Impressions();
+  ASSERT_EQ(impressions.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i)
+    EXPECT_EQ(impressions[i]["parameters"]["ad_unit_name"], "n" + std::to_string(i));
 }
 
 TEST(RetryDelayTest, DoublesFromTwoSecondsUpToSixtyFour) {

@@ -6,7 +6,9 @@
 
 #include "ads/ad_mob_banner.h"
 #include "ads/app_open_ad_manager.h"
+#include "ads/banner.h"
 #include "ads/firebase_manager.h"
+#include "ads/mediation_manager.h"
 #include "drawing/draw_utils.h"
 #include "mobile_ads_fixture.h"
 #include "platform/store.h"

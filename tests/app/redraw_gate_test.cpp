@@ -11,6 +11,7 @@
 
 #include "engine/render/render_fixture.h"
 #include "engine/render/stage.h"
+#include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 
@@ -159,7 +160,7 @@ TEST_F(RedrawGateTest, MovesUnderHalfAPixelWaitUntilTheyAddUp) {
   EXPECT_LE(drawn, 10);
 }
 
-TEST_F(RedrawGateTest, ABusySceneIsDrawnEveryFrameAndAnInvalidatedOneOnce) {
+TEST_F(RedrawGateTest, ABusySceneAndAHeldPointerAreDrawnEveryFrameAndAnInvalidatedOneOnce) {
   ShapeRenderer& box = Box({0, 0}, {1, 1}, {1, 0, 0, 1});
   Frame();
   for (int i = 1; i <= 40; ++i) {
@@ -176,6 +177,13 @@ TEST_F(RedrawGateTest, ABusySceneIsDrawnEveryFrameAndAnInvalidatedOneOnce) {
   gate_->Invalidate();
   EXPECT_TRUE(Frame());
   EXPECT_FALSE(Frame());
+
+  // The pointer held down (a line being drawn) draws every frame; let go, still again.
+  input::InjectPointerDown({100, 100});
+  EXPECT_EQ(DrawnOf(5), 5);
+  input::InjectPointerUp({100, 100});
+  Frame();
+  EXPECT_EQ(DrawnOf(3), 0);
 
   gate_->SetEnabled(false);
   EXPECT_EQ(DrawnOf(5), 5);

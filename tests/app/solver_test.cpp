@@ -33,5 +33,27 @@ TEST(StrokeSearch, NeighboursStayWithinTheirShareOfAGridStep) {
   EXPECT_EQ(Neighbours(c, 0.25f, 20, 7)[5].p, near[5].p) << "the same seed, the same set";
 }
 
+TEST(StrokeSearch, AStepBridgeIsAFlatASlopeAndAFlat) {
+  const Candidate c{StrokeFamily::StepBridge, {0, 0.35f, 10.0f, 1.5f}};
+  const Stroke s = c.MakeStroke();
+  ASSERT_GT(s.points.size(), 100u);
+  EXPECT_NEAR(s.points.front().x, -5.0f, 1e-3f);
+  EXPECT_NEAR(s.points.front().y, 0.35f, 1e-3f);
+  EXPECT_NEAR(s.points.back().x, 5.0f, 1e-3f);
+  EXPECT_NEAR(s.points.back().y, 1.85f, 1e-3f);
+  // The first and last fifths of the span are level.
+  for (const Vec2 p : s.points) {
+    if (p.x <= -3.0f) EXPECT_NEAR(p.y, 0.35f, 1e-3f);
+    if (p.x >= 3.0f) EXPECT_NEAR(p.y, 1.85f, 1e-3f);
+  }
+}
+
+// Two cars on roads of different heights (level 13) want one bridge with a level end on
+// each road: no straight segment or arc of the grid wins there, a step bridge does.
+TEST(StrokeSearch, AStepBridgeServesTwoRoadsOfDifferentHeights) {
+  const Candidate c{StrokeFamily::StepBridge, {0, 0.35f, 10.4f, 1.3f}};
+  EXPECT_TRUE(PlayAttempt({13, c.MakeStroke()}).won());
+}
+
 }  // namespace
 }  // namespace qm

@@ -11,6 +11,7 @@
 #include "level/debug_panel.h"
 #include "level/game_controller.h"
 #include "platform/time.h"
+#include "services/desktop_mediation.h"
 #include "support/game_fixture.h"
 #include "ui/ui_manager.h"
 
@@ -151,11 +152,12 @@ TEST_F(ControllerTest, FailedRewardedAdvertChangesNothing) {
   for (int i = 0; i < 3; ++i) Controller().OnClickReplay();
   Ref<MapInfo> map = Controller()._mapInfo;
   ASSERT_TRUE(map);
-  Ads().rewardedAnswer = MediationManager::RewardedAnswer::Wait;
+  WaitForRewarded();
   Controller().OnClickSkip();
-  ASSERT_TRUE(Ads().hasPendingRewarded());
-  EXPECT_TRUE(Ads().ResolveRewarded(false));
-  Frames(1);
+  ASSERT_EQ(Network().showing(), services::DesktopMediation::Showing::Rewarded);
+  // Closed before its countdown ran out: no reward.
+  EXPECT_TRUE(Network().Close());
+  Frames(3);
   EXPECT_EQ(UserData::_currentLevel(), 5);
   EXPECT_EQ(Controller()._tryAttempt, 3);
   EXPECT_TRUE(map) << "the map was not rebuilt";
@@ -166,10 +168,9 @@ TEST_F(ControllerTest, RewardedAdvertAdvancesTheLevel) {
   StartLevel(5);
   for (int i = 0; i < 3; ++i) Controller().OnClickReplay();
   Ref<MapInfo> map = Controller()._mapInfo;
-  Ads().rewardedAnswer = MediationManager::RewardedAnswer::Wait;
+  WaitForRewarded();
   Controller().OnClickSkip();
-  ASSERT_TRUE(Ads().ResolveRewarded(true));
-  Frames(1);
+  WatchAdvert();
   EXPECT_EQ(UserData::_currentLevel(), 6);
   EXPECT_EQ(Controller()._tryAttempt, 0);
   EXPECT_FALSE(map) << "the old map is gone";

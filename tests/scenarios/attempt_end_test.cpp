@@ -16,6 +16,7 @@
 #include "drawing/draw_utils.h"
 #include "level/game_controller.h"
 #include "platform/time.h"
+#include "services/desktop_mediation.h"
 #include "support/game_fixture.h"
 
 namespace qm {
@@ -224,10 +225,9 @@ TEST_F(AttemptEndTest, TheLargestLevelNumberStaysOnWinAndSkip) {
   EventManager::Instance()->onGameWin.Invoke();
   EXPECT_EQ(UserData::_currentLevel(), INT_MAX);
   Controller().LoadMap();
-  Ads().rewardedAnswer = MediationManager::RewardedAnswer::Wait;
+  WaitForRewarded();
   Controller().OnClickSkip();
-  ASSERT_TRUE(Ads().ResolveRewarded(true));
-  Frames(1);
+  WatchAdvert();
   EXPECT_EQ(UserData::_currentLevel(), INT_MAX);
   EXPECT_EQ(Controller().currentMapPath(),
             GameController::MapPath(GameController::MapIndexForLevel(INT_MAX)));

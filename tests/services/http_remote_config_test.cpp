@@ -55,6 +55,9 @@ class LoopbackServer {
       res.status = 500;
       res.set_content("oops", "text/plain");
     });
+    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/config");
+    });
     server_.Get("/wait", [](const httplib::Request&, httplib::Response& res) {
       res.status = 429;
       res.set_header("Retry-After", "120");
@@ -175,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotAnObject", "/array", FetchFailureReason::Error, "not an object"},
         FailureCase{"TooLarge", "/big", FetchFailureReason::Error, "larger than 1048576 bytes"},
         FailureCase{"ServerError", "/error", FetchFailureReason::Error, "answered HTTP 500"},
+        FailureCase{"Redirected", "/moved", FetchFailureReason::Error, "answered HTTP 302"},
         FailureCase{"AskedToWait", "/wait", FetchFailureReason::Throttled, "HTTP 429"}),
     [](const auto& info) { return std::string(info.param.name); });
 

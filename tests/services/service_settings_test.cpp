@@ -52,6 +52,36 @@ TEST(ServiceSettingsTest, DataFolderOverridesShippedAndCommandLineOverridesBoth)
   EXPECT_EQ(all.remoteConfig, "http://127.0.0.1:1/rc");
 }
 
+TEST(ServiceSettingsTest, TheHouseAdvertsOfTheMediationStandInAreSet) {
+  test::TempDir data;
+  Write(data.path() / kServiceSettingsFile,
+        R"({"mediation": {"appKey": "k1", "seed": 42, "interstitialSeconds": 1.5,
+                          "rewardedSeconds": 0, "rewardBeforeClose": false,
+                          "revenuePerImpression": 0.5}})");
+  const MediationSettings m = LoadServiceSettings({}, data.path(), {}).mediation;
+  EXPECT_EQ(m.appKey, "k1");
+  EXPECT_EQ(m.seed, 42u);
+  EXPECT_EQ(m.interstitialSeconds, 1.5);
+  EXPECT_EQ(m.rewardedSeconds, 0);
+  EXPECT_FALSE(m.rewardBeforeClose);
+  EXPECT_EQ(m.revenuePerImpression, 0.5);
+
+  // Wrong types and ranges are named and change nothing.
+  Write(data.path() / kServiceSettingsFile,
+        R"({"mediation": {"appKey": 7, "seed": -1, "rewardBeforeClose": "yes",
+                          "interstitialSeconds": 1000}})");
+  test::LogCapture log;
+  const MediationSettings kept = LoadServiceSettings({}, data.path(), {}).mediation;
+  const MediationSettings defaults;
+  EXPECT_EQ(kept.appKey, defaults.appKey);
+  EXPECT_EQ(kept.seed, defaults.seed);
+  EXPECT_EQ(kept.rewardBeforeClose, defaults.rewardBeforeClose);
+  EXPECT_EQ(kept.interstitialSeconds, defaults.interstitialSeconds);
+  for (const char* field : {"mediation.appKey", "mediation.seed", "mediation.rewardBeforeClose",
+                            "mediation.interstitialSeconds"})
+    EXPECT_TRUE(log.Contains(field)) << field;
+}
+
 TEST(ServiceSettingsTest, ABadFileOrFieldIsNamedAndLeavesTheValueBeforeIt) {
   struct Case {
     const char* what;

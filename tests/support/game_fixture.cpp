@@ -1,5 +1,7 @@
 #include "support/game_fixture.h"
 
+#include <stdexcept>
+
 #include "actors/car.h"
 #include "ads/mediation_manager.h"
 #include "app/game_setup.h"
@@ -17,6 +19,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/time.h"
+#include "services/desktop_mediation.h"
 #include "ui/ui_manager.h"
 
 namespace qm::test {
@@ -133,6 +136,36 @@ GameController& GameTest::Controller() { return *GameController::Instance(); }
 DrawUtils& GameTest::Draw() { return *DrawUtils::Instance(); }
 UIManager& GameTest::Ui() { return *UIManager::Instance(); }
 MediationManager& GameTest::Ads() { return *MediationManager::Instance(); }
+services::DesktopMediation& GameTest::Network() {
+  services::DesktopMediation* network = services::InstalledDesktopMediation();
+  if (!network) throw std::logic_error("the game runtime has no desktop mediation stand-in");
+  return *network;
+}
+
+void GameTest::StartMediation() {
+  // What the consent flow's go-ahead does at start-up (the loading scene's advert gate).
+  if (!Ads().IsInit) Ads().Init();
+}
+
+void GameTest::WaitForRewarded() {
+  StartMediation();
+  for (int i = 0; i < 600 && !Network().IsRewardedAvailable(); ++i) runtime_->Frame();
+  EXPECT_TRUE(Network().IsRewardedAvailable()) << "no rewarded advert became available";
+}
+
+void GameTest::WaitForInterstitial() {
+  StartMediation();
+  for (int i = 0; i < 600 && !Network().IsInterstitialReady(); ++i) runtime_->Frame();
+  EXPECT_TRUE(Network().IsInterstitialReady()) << "no interstitial was loaded";
+}
+
+void GameTest::WatchAdvert() {
+  ASSERT_NE(Network().showing(), services::DesktopMediation::Showing::None) << "no advert shows";
+  RunSeconds(Network().countdownLeft());
+  EXPECT_TRUE(Network().Close());
+  Frames(3);
+}
+
 SFXManager& GameTest::Sfx() { return *SFXManager::Instance(); }
 
 audio::RecordingAudioBackend& GameTest::Audio() {

@@ -24,6 +24,9 @@ class GameController;
 class MediationManager;
 class SFXManager;
 class UIManager;
+namespace services {
+class DesktopMediation;
+}
 }  // namespace qm
 
 namespace qm::test {
@@ -69,6 +72,17 @@ class GameTest : public ::testing::Test {
   DrawUtils& Draw();
   UIManager& Ui();
   MediationManager& Ads();
+  /// The mediation network's desktop stand-in.
+  services::DesktopMediation& Network();
+  /// Starts mediation as consent's go-ahead does at start-up (once).
+  void StartMediation();
+  /// Starts mediation and runs frames until the network has a rewarded advert, or an interstitial,
+  /// ready (failing the test when none comes within 10 s).
+  void WaitForRewarded();
+  void WaitForInterstitial();
+  /// Runs the full-screen advert on screen to the end of its countdown, closes it and runs
+  /// the frames its notices take.
+  void WatchAdvert();
   SFXManager& Sfx();
   audio::RecordingAudioBackend& Audio();
   device::DesktopDevice& Device();

@@ -177,7 +177,10 @@ TEST_F(ShopViewTest, FreeCoinsAddAHundredAndTheLabelCatchesUp) {
   StartLevel(2);
   UserData::_coin(20);
   OpenShop();
+  WaitForRewarded();
   Tap(Shop()._btnAds.get());
+  EXPECT_EQ(UserData::_coin(), 20) << "the reward waits for the advert";
+  WatchAdvert();
   EXPECT_EQ(UserData::_coin(), 120);
   EXPECT_EQ(Shop()._coinShopText->text(), "120");
   EXPECT_EQ(Shop()._coinParent->transform().childCount(), 10);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/event_manager.h"
+#include "services/desktop_mediation.h"
 #include "ui/screen_fixture.h"
 
 namespace qm {
@@ -89,7 +90,10 @@ TEST_F(WinViewTest, TheAdvertAtFourTimesPaysFortyEightAndFliesTenCoins) {
   Win()._rotor->transform().SetLocalEulerAngles({0, 0, -10});
   Win().Update();
   ASSERT_EQ(Win()._curMultiply, 4);
+  WaitForRewarded();
   Tap(Win()._btnAds.get());
+  EXPECT_EQ(UserData::_coin(), 0) << "the reward waits for the advert";
+  WatchAdvert();
   EXPECT_EQ(UserData::_coin(), 48);
   EXPECT_EQ(Win()._lbReward->text(), "48");
   EXPECT_EQ(FlyingCoins(), 10);
@@ -100,9 +104,10 @@ TEST_F(WinViewTest, TheAdvertAtFourTimesPaysFortyEightAndFliesTenCoins) {
 }
 
 TEST_F(WinViewTest, ANoAdvertAnswerPaysNothingAndRestartsTheSwingFromTheLeft) {
+  Network().settings().fillRate = 0;  // no rewarded advert ever becomes available
   StartLevel(1);
+  StartMediation();
   UserData::_coin(7);
-  Ads().rewardedAnswer = MediationManager::RewardedAnswer::NoAdvert;
   WinTheLevel();
   const std::string shownReward = Win()._lbReward->text();
   Win()._btnAds->GetComponent<Button>()->Click();

@@ -28,6 +28,10 @@ constexpr float kMinBand = 2;       // steep gradients get thinner bands, down t
 constexpr int kMinRect = 32;        // narrower runs are not worth a rectangle
 constexpr float kColorStep = 1.5f;  // colour spread (0-255) still drawn as one colour
 constexpr int kMaxCorners = 12;
+// Where in its pixel SDL's software rasteriser tests coverage: about the pixel's lower
+// right corner rather than its centre (measured on SDL 2.26). Spans take the same point so
+// that a mesh drawn as spans lines up with one drawn as triangles.
+constexpr float kSample = 1.0f;
 
 struct Corner {
   float p[2];  // x, y
@@ -88,10 +92,11 @@ class Cutter {
     return band;
   }
 
-  // A translucent mesh of one colour as rows of pixel spans, each pixel blended once: SDL
-  // fills rectangles with blending in place, while it blends a triangle through a scratch
-  // copy of the triangle's whole box (a full-screen backdrop cost several milliseconds).
-  // Pixels are the ones whose centres the triangles cover, as the rasteriser takes them.
+  // A translucent mesh of one colour as rows of pixel spans, rows that repeat merged into
+  // rectangles, each pixel blended once: SDL fills rectangles with blending in place,
+  // while it blends a triangle through a scratch copy of the triangle's whole box (a
+  // full-screen backdrop cost several milliseconds). Pixels are the ones whose sample point
+  // (kSample) the triangles cover, as the rasteriser takes them.
   void Spans(const std::vector<CanvasVertex>& v, const std::vector<uint32_t>& idx, size_t from,
              size_t to) {
     const SDL_Color color = v[idx[from]].color;
@@ -100,11 +105,11 @@ class Cutter {
       const CanvasVertex* p[3] = {&v[idx[t]], &v[idx[t + 1]], &v[idx[t + 2]]};
       const float minY = std::min({p[0]->y, p[1]->y, p[2]->y});
       const float maxY = std::max({p[0]->y, p[1]->y, p[2]->y});
-      const int first = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+      const int first = std::max(0, static_cast<int>(std::ceil(minY - kSample)));
       const int last =
-          std::min(static_cast<int>(height_), static_cast<int>(std::ceil(maxY - 0.5f)));
+          std::min(static_cast<int>(height_), static_cast<int>(std::ceil(maxY - kSample)));
       for (int row = first; row < last; ++row) {
-        const float y = static_cast<float>(row) + 0.5f;
+        const float y = static_cast<float>(row) + kSample;
         float xl = INFINITY, xr = -INFINITY;
         for (int e = 0; e < 3; ++e) {
           const CanvasVertex& a = *p[e];
@@ -116,12 +121,29 @@ class Cutter {
         if (xl < xr) rows_.push_back({row, xl, xr});
       }
     }
-    std::sort(rows_.begin(), rows_.end(),
-              [](const Row& a, const Row& b) { return a.y != b.y ? a.y < b.y : a.xl < b.xl; });
+    // In row order by counting (a sort of every piece cost more than the filling), then
+    // each row's few pieces from left to right.
+    if (rows_.empty()) return;
+    int top = rows_[0].y, bottom = rows_[0].y;
+    for (const Row& r : rows_) top = std::min(top, r.y), bottom = std::max(bottom, r.y);
+    rowStart_.assign(static_cast<size_t>(bottom - top) + 2, 0);
+    for (const Row& r : rows_) ++rowStart_[static_cast<size_t>(r.y - top) + 1];
+    for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
+    sorted_.resize(rows_.size());
+    for (const Row& r : rows_) sorted_[rowStart_[static_cast<size_t>(r.y - top)]++] = r;
+    rows_.swap(sorted_);
+    for (size_t i = 0; i < rows_.size();) {
+      size_t j = i + 1;
+      while (j < rows_.size() && rows_[j].y == rows_[i].y) ++j;
+      for (size_t k = i + 1; k < j; ++k)
+        for (size_t m = k; m > i && rows_[m].xl < rows_[m - 1].xl; --m)
+          std::swap(rows_[m], rows_[m - 1]);
+      i = j;
+    }
     const size_t firstFill = fills_.size();
     auto emit = [&](int y, float xl, float xr) {
-      const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-      const int x1 = std::min(static_cast<int>(width_), static_cast<int>(std::ceil(xr - 0.5f)));
+      const int x0 = std::max(0, static_cast<int>(std::ceil(xl - kSample)));
+      const int x1 = std::min(static_cast<int>(width_), static_cast<int>(std::ceil(xr - kSample)));
       if (x1 <= x0) return;
       // A row that repeats the one above grows its rectangle instead.
       if (fills_.size() > firstFill) {
@@ -282,7 +304,8 @@ class Cutter {
     int y;
     float xl, xr;
   };
-  std::vector<Row> rows_;
+  std::vector<Row> rows_, sorted_;
+  std::vector<size_t> rowStart_;
   bool opaque_;
   float width_, height_;
   Corner tri_[3];
@@ -324,11 +347,13 @@ struct Canvas::Scratch {
 Canvas::~Canvas() { Flush(); }
 
 void Canvas::Feather(uint32_t base, size_t firstIndex) {
-  if (!scratch_) scratch_ = std::make_unique<Scratch>();
-  Scratch& s = *scratch_;
+  // Kept for the thread's life: a window makes a canvas every frame.
+  thread_local Scratch s;
   s.vertices.clear();
   s.indices.clear();
-  AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_, s.ramp, s.vertices, s.indices, 0);
+  AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_,
+              {static_cast<float>(width_), static_cast<float>(height_)}, s.ramp, s.vertices,
+              s.indices, 0);
   if (s.indices.empty()) return;
   Begin(false);  // the ramp blends; the mesh under it may be flushed first
   const auto rampBase = static_cast<uint32_t>(vertices_.size());
@@ -493,6 +518,9 @@ void Canvas::Flush() {
       const size_t from = runs_[r].from;
       const size_t to = r + 1 < runs_.size() ? runs_[r + 1].from : indices_.size();
       auto corner = [&](size_t i) -> const CanvasVertex& { return vertices_[indices_[i]]; };
+      // A translucent one-colour mesh goes as spans (see Spans). Opaque ones stay triangles:
+      // spans sample pixels a little differently from SDL's rasteriser, and an outline drawn
+      // one way over a fill drawn the other showed light fringes.
       if (!batchOpaque_ && !runs_[r].ramp && to > from) {
         bool uniform = true;
         const SDL_Color c0 = corner(from).color;

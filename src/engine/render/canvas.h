@@ -141,7 +141,6 @@ class Canvas {
   };
   std::vector<Run> runs_;
   struct Scratch;
-  std::unique_ptr<Scratch> scratch_;
   bool recording_ = false;
   float snap_ = 0;
   TextCache* text_;

@@ -21,8 +21,37 @@ uint64_t KeyOf(const CanvasVertex& v) {
 
 }  // namespace
 
+void EdgeRampScratch::Slots::Reset(size_t count) {
+  size_t capacity = 64;
+  while (capacity < count * 2) capacity <<= 1;
+  if (keys.size() < capacity) {
+    keys.assign(capacity, 0);
+    values.assign(capacity, 0);
+    stamps.assign(capacity, 0);
+    generation = 0;
+  }
+  if (++generation == 0) {
+    std::fill(stamps.begin(), stamps.end(), 0);
+    generation = 1;
+  }
+}
+
+uint32_t EdgeRampScratch::Slots::FindOrAdd(uint64_t key, uint32_t value) {
+  const size_t mask = keys.size() - 1;
+  uint64_t h = key * 0x9e3779b97f4a7c15ull;
+  size_t at = static_cast<size_t>(h ^ (h >> 29)) & mask;
+  while (stamps[at] == generation) {
+    if (keys[at] == key) return values[at];
+    at = (at + 1) & mask;
+  }
+  stamps[at] = generation;
+  keys[at] = key;
+  values[at] = value;
+  return value;
+}
+
 void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<uint32_t>& indices,
-                 uint32_t base, size_t firstIndex, float width, EdgeRampScratch& s,
+                 uint32_t base, size_t firstIndex, float width, Vec2 target, EdgeRampScratch& s,
                  std::vector<CanvasVertex>& rampVertices, std::vector<uint32_t>& rampIndices,
                  uint32_t rampBase) {
   const uint32_t n = static_cast<uint32_t>(vertices.size() - base);
@@ -32,52 +61,55 @@ void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<ui
   };
 
   // Corners by position: pieces of one mesh (a stroke's segments and joins) share points.
-  s.keys.resize(n);
-  for (uint32_t i = 0; i < n; ++i) s.keys[i] = {KeyOf(vertices[base + i]), i};
-  std::sort(s.keys.begin(), s.keys.end());
   s.corner.resize(n);
-  for (uint32_t k = 0; k < n; ++k)
-    s.corner[s.keys[k].second] = k > 0 && s.keys[k].first == s.keys[k - 1].first
-                                     ? s.corner[s.keys[k - 1].second]
-                                     : s.keys[k].second;
+  s.slots.Reset(n);
+  for (uint32_t i = 0; i < n; ++i) s.corner[i] = s.slots.FindOrAdd(KeyOf(vertices[base + i]), i);
 
   // Edges that only one triangle has are the outline.
   s.edges.clear();
+  s.uses.clear();
+  s.slots.Reset((indices.size() - firstIndex) * 2);
   for (size_t t = firstIndex; t + 2 < indices.size(); t += 3) {
     const uint32_t v[3] = {indices[t] - base, indices[t + 1] - base, indices[t + 2] - base};
     for (int e = 0; e < 3; ++e) {
       const uint32_t a = v[e], b = v[(e + 1) % 3], c = v[(e + 2) % 3];
       const uint32_t ca = s.corner[a], cb = s.corner[b];
       if (ca == cb) continue;
-      s.edges.push_back({std::min(ca, cb), std::max(ca, cb), a, b, c});
+      const uint32_t lo = std::min(ca, cb), hi = std::max(ca, cb);
+      const auto next = static_cast<uint32_t>(s.edges.size());
+      const uint32_t first = s.slots.FindOrAdd((uint64_t{lo} << 32) | hi, next);
+      if (first == next) {
+        s.edges.push_back({lo, hi, a, b, c});
+        s.uses.push_back(1);
+      } else {
+        ++s.uses[first];
+      }
     }
   }
-  std::sort(s.edges.begin(), s.edges.end(),
-            [](const auto& x, const auto& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
   s.outline.clear();
   s.outward.clear();
   s.normalSum.assign(n, Vec2{});
   s.edgesAt.assign(n, 0);
-  for (size_t i = 0; i < s.edges.size();) {
-    size_t j = i + 1;
-    while (j < s.edges.size() && s.edges[j].lo == s.edges[i].lo && s.edges[j].hi == s.edges[i].hi)
-      ++j;
-    if (j == i + 1) {
-      const auto& e = s.edges[i];
-      const Vec2 p = at(e.from), d = at(e.to) - p;
-      const float len = d.Length();
-      if (len > 1e-4f) {
-        Vec2 out{d.y / len, -d.x / len};
-        if (Dot(out, at(e.opposite) - p) > 0) out = out * -1.0f;
-        s.outline.push_back(e);
-        s.outward.push_back(out);
-        for (uint32_t c : {e.lo, e.hi}) {
-          s.normalSum[c] = s.normalSum[c] + out;
-          if (s.edgesAt[c] < 255) ++s.edgesAt[c];
-        }
-      }
+  for (size_t i = 0; i < s.edges.size(); ++i) {
+    if (s.uses[i] != 1) continue;
+    const auto& e = s.edges[i];
+    const Vec2 p = at(e.from), q = at(e.to), d = q - p;
+    // An edge off the target by more than the ramp (a ground reaching past the screen's
+    // side) needs none.
+    if ((p.x < -2 * width && q.x < -2 * width) || (p.y < -2 * width && q.y < -2 * width) ||
+        (p.x > target.x + 2 * width && q.x > target.x + 2 * width) ||
+        (p.y > target.y + 2 * width && q.y > target.y + 2 * width))
+      continue;
+    const float len = d.Length();
+    if (len <= 1e-4f) continue;
+    Vec2 out{d.y / len, -d.x / len};
+    if (Dot(out, at(e.opposite) - p) > 0) out = out * -1.0f;
+    s.outline.push_back(e);
+    s.outward.push_back(out);
+    for (uint32_t c : {e.lo, e.hi}) {
+      s.normalSum[c] = s.normalSum[c] + out;
+      if (s.edgesAt[c] < 255) ++s.edgesAt[c];
     }
-    i = j;
   }
   if (s.outline.empty()) return;
 

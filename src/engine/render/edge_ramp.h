@@ -17,7 +17,17 @@ struct EdgeRampScratch {
     uint32_t from, to;  // its two vertices as the triangle has them
     uint32_t opposite;  // the triangle's third vertex
   };
-  std::vector<std::pair<uint64_t, uint32_t>> keys;
+  // A hash table from 64-bit keys to the first value given for each (open addressing; a
+  // generation count empties it without touching its memory).
+  struct Slots {
+    std::vector<uint64_t> keys;
+    std::vector<uint32_t> values, stamps;
+    uint32_t generation = 0;
+    void Reset(size_t count);
+    uint32_t FindOrAdd(uint64_t key, uint32_t value);
+  };
+  Slots slots;
+  std::vector<uint32_t> uses;    // per edge: how many triangles have it
   std::vector<uint32_t> corner;  // vertex -> the first vertex at the same position
   std::vector<Edge> edges;
   std::vector<Edge> outline;
@@ -29,10 +39,11 @@ struct EdgeRampScratch {
 /// The mesh is `vertices[base..]` with triangles `indices[firstIndex..]`, in target pixels.
 /// Its outline is every edge that only one triangle has (corners compared by position, so
 /// pieces that meet at equal points join up). Appends the ramp, `width` pixels wide, to
-/// `rampVertices` / `rampIndices` (indices counted from `rampBase`).
+/// `rampVertices` / `rampIndices` (indices counted from `rampBase`). Edges well outside the
+/// target of `target` pixels get none.
 void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<uint32_t>& indices,
-                 uint32_t base, size_t firstIndex, float width, EdgeRampScratch& scratch,
-                 std::vector<CanvasVertex>& rampVertices, std::vector<uint32_t>& rampIndices,
-                 uint32_t rampBase);
+                 uint32_t base, size_t firstIndex, float width, Vec2 target,
+                 EdgeRampScratch& scratch, std::vector<CanvasVertex>& rampVertices,
+                 std::vector<uint32_t>& rampIndices, uint32_t rampBase);
 
 }  // namespace qm::render

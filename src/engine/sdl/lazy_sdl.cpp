@@ -135,6 +135,7 @@ QM_LAZY(sdl, SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
 QM_LAZY(sdl, SDL_Window*, SDL_CreateWindow,
         (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))
 QM_LAZY(sdl, void, SDL_DestroyWindow, (SDL_Window * window), (window))
+QM_LAZY(sdl, int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value))
 QM_LAZY(sdl, SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
         (window, index, flags))
 QM_LAZY(sdl, const char*, SDL_GetCurrentVideoDriver, (void), ())

@@ -36,7 +36,12 @@ class HttplibGetter : public HttpGetter {
     http.set_connection_timeout(Micros(timeout));
     http.set_read_timeout(Micros(timeout));
     http.set_write_timeout(Micros(timeout));
+    // A redirect is a failed fetch: the answer comes from the address configured, or none.
     http.set_follow_location(false);
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    // An https answer counts only from a server whose certificate checks out.
+    http.enable_server_certificate_verification(true);
+#endif
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopped_) {
