@@ -131,9 +131,9 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
           "half full), network (the network dialog over level 1), advert (a house advert over "
           "level 1), banner (level 1 under the banner strip), win (the win "
           "screen mid-swing), shop-skins, shop-trails, shop-hint, settings, tutorial "
-          "(level 1 with the hand), toast, racers, consent (the consent form over level 1), "
-          "app-open (an app-open advert over the loading screen) or collapsible (level 1 under "
-          "the folded collapsible banner)")
+          "(level 1 with the hand), toast, racers, consent (the consent form of a first "
+          "start), app-open (an app-open advert over the loading screen) or collapsible (level 1 "
+          "under the folded collapsible banner)")
       ->check(CLI::IsMember({"level", "loading", "network", "advert", "banner", "win", "shop-skins",
                              "shop-trails", "shop-hint", "settings", "tutorial", "toast", "racers",
                              "consent", "app-open", "collapsible"}));

@@ -36,20 +36,19 @@ void ShowHouseAdvert(Runtime& runtime, bool fullScreen) {
   runtime.Frame();
 }
 
-// The consent form as a first start in the European Economic Area shows it; the answer is
-// never kept, so the shot changes nothing in the data folder.
-void ShowConsentForm(Runtime& runtime) {
+// A first start where consent is required: the consent service asks, and its form shows
+// over the loading screen. The answer is never kept, so the shot changes nothing in the data
+// folder (a kept answer there is not read either).
+void ShowConsentFormAtStart(Runtime& runtime) {
+  auto* set = runtime.Service<services::ServiceSet>();
+  if (!set) return;
   services::DesktopConsent::Options options;
   options.outcome = services::ConsentOutcome::Required;
   auto consent = std::make_unique<services::DesktopConsent>(options);
   services::DesktopConsent& form = *consent;
-  auto* set = runtime.Service<services::ServiceSet>();
-  if (!set) return;
   set->consent = std::move(consent);
-  bool updated = false;
-  form.RequestUpdate({}, [&](const std::string&) { updated = true; });
-  for (int i = 0; i < 60 && !updated; ++i) runtime.Frame();
-  form.ShowFormIfRequired({});
+  LoadScene("Loading");
+  for (int i = 0; i < 600 && !form.form(); ++i) runtime.Frame();
 }
 
 // A later start: the app-open advert over the loading screen.
@@ -97,6 +96,9 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       LoadScene("LoadingShot");
       runtime->Frame();
       if (LoadingView* view = LoadingView::Instance()) view->SetPercent(0.5f);
+    } else if (screen == "consent") {
+      ShowConsentFormAtStart(*runtime);
+      runtime->Frame();
     } else if (screen == "app-open") {
       ShowAppOpenAdvert(*runtime);
     } else {
@@ -109,8 +111,6 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
       }
       if (screen == "advert" || screen == "banner")
         ShowHouseAdvert(*runtime, screen == "advert");
-      else if (screen == "consent")
-        ShowConsentForm(*runtime);
       else if (screen == "collapsible")
         ShowCollapsibleBanner(*runtime);
       else if (device::DesktopDevice* desktop = device::Desktop())

@@ -43,7 +43,7 @@ struct ServiceSettings {
   /// shipped answer.
   std::string remoteConfig;
   /// Longest wait for a remote-config server (connecting, and each part of its answer).
-  double remoteConfigTimeoutSeconds = 3;
+  double remoteConfigTimeoutSeconds = 0.5;
 };
 
 /// The command line's say over the settings; an empty member leaves the files' value.
