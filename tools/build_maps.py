@@ -585,7 +585,7 @@ def bridge_to_the_pair():
     m.spikes(2.3, -2.65, 1.7, 0.7)
     m.platform_pair("pair", 0.8, 0)
     m.block_draw("nodraw", -1.3, -1.0, 7.5, 8.5)
-    m.switch(0.0, 0, "pair")
+    m.switch(-1.9, 0, "pair")
     m.flag(4.8, 0)
     m.solution(line((-5.3, 0.35), (-2.1, 0.35)))
     return m
