@@ -458,3 +458,9 @@ def arch_on_the_red_switch():
     m.green_car(6.3, 0)
     m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
     return swap_cars(m, "70", "Arch On The Red Switch", "a cannon behind the green car fires as the cars start, and the red car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both")
+
+
+
+@map_("72")
+def hold_both_other_slant():
+    return swap_cars(hold_both_aslant(), "72", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
