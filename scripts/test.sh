@@ -53,7 +53,7 @@ if [ "${QM_SANITIZE:-0}" = "1" ]; then
   # for the life of the process (reported from unloaded modules, so no suppression can name
   # them): they run with every check but the leak check. The system's message bus, which SDL's
   # audio start-up opens, keeps one buffer for good as well (scripts/lsan-system.supp).
-  WINDOW_TESTS='^(GameWindowTest|Inputs/WindowPlay)\.'
+  WINDOW_TESTS='^(GameWindowTest|AdvertWindowTest|Inputs/WindowPlay)\.'
   ASAN_OPTIONS=detect_leaks=1:$ASAN_CHECKS \
     LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-system.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -97,11 +97,7 @@ class Transform {
   /// Grows on every change of this transform or of an ancestor (a stamp from one
   /// process-wide counter, so it never repeats); physics uses it to notice moves made by
   /// game code. A parent's change also changes its children's version.
-  uint64_t version() const {
-    uint64_t v = stamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) v = v < t->stamp_ ? t->stamp_ : v;
-    return v;
-  }
+  uint64_t version() const;
 
  private:
   struct Affine {
@@ -128,6 +124,10 @@ class Transform {
   mutable Affine local_;
   mutable uint64_t localStamp_ = 0;
   mutable bool localKnown_ = false;
+  // The version as of the moment the process-wide counter stood at versionAt_: while no
+  // transform anywhere has changed since, it still holds.
+  mutable uint64_t version_ = 0;
+  mutable uint64_t versionAt_ = ~0ull;
   mutable float rotationZ_ = 0;
   mutable uint64_t rotationVersion_ = 0;
   mutable bool rotationKnown_ = false;

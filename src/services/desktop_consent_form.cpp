@@ -2,41 +2,21 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui_build.h"
 
 namespace qm::services {
 namespace {
 
-GameObject& Element(GameObject& parent, const std::string& name, Vec2 center, Vec2 size) {
-  GameObject& obj = CreateObject(name);
-  obj.transform().SetParent(&parent.transform(), false);
-  auto& rect = obj.AddComponent<UIRect>();
-  rect.center = center;
-  rect.size = size;
-  return obj;
-}
-
-Image& Panel(GameObject& parent, const std::string& name, Vec2 center, Vec2 size, Color color,
-             float radius) {
-  auto& image = Element(parent, name, center, size).AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  return image;
-}
-
+// A line of text as wide as given, as tall as its font needs.
 TextLabel& Text(GameObject& parent, const std::string& name, Vec2 center, float width,
                 const std::string& text, float fontSize, Color color) {
-  auto& label = Element(parent, name, center, {width, fontSize * 1.4f}).AddComponent<TextLabel>();
-  label.SetText(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  return label;
+  return ui::Text(parent, name, center, {width, fontSize * 1.4f}, text, fontSize, color);
 }
 
 Button& FormButton(GameObject& parent, const std::string& name, Vec2 center,
                    const std::string& caption, Color face, Color text) {
   const Vec2 size{760, 132};
-  Image& image = Panel(parent, name, center, size, face, size.y / 2);
+  Image& image = ui::Panel(parent, name, center, size, face, size.y / 2);
   Text(image.gameObject(), "Caption", center, size.x, caption, 54, text);
   return image.gameObject().AddComponent<Button>();
 }
@@ -59,10 +39,10 @@ GameObject& BuildConsentForm(std::function<void(bool)> answer) {
   Button& blocker = root.AddComponent<Button>();
   blocker.sinksWhenPressed = false;
 
-  Panel(root, "Shadow", {540, 998}, {940, 1040}, {0, 0, 0, 0.35f}, 48);
-  Image& card = Panel(root, "Card", {540, 980}, {940, 1040}, {0.98f, 0.97f, 0.94f, 1}, 48);
+  ui::Panel(root, "Shadow", {540, 998}, {940, 1040}, {0, 0, 0, 0.35f}, 48);
+  Image& card = ui::Panel(root, "Card", {540, 980}, {940, 1040}, {0.98f, 0.97f, 0.94f, 1}, 48);
   GameObject& c = card.gameObject();
-  Panel(c, "Badge", {540, 570}, {150, 150}, {0.20f, 0.55f, 0.85f, 1}, 75);
+  ui::Panel(c, "Badge", {540, 570}, {150, 150}, {0.20f, 0.55f, 0.85f, 1}, 75);
   Text(c, "BadgeMark", {540, 570}, 150, "i", 96, {1, 1, 1, 1});
   Text(c, "Title", {540, 700}, 860, "Adverts and your data", 66, kInk);
   const char* lines[] = {

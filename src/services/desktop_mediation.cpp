@@ -6,7 +6,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/ui_build.h"
 #include "services/service_clock.h"
 #include "services/service_set.h"
 
@@ -30,32 +30,6 @@ class CountdownDriver : public Component {
     if (owner) owner->Tick();
   }
 };
-
-GameObject& Element(GameObject& parent, const std::string& name, Vec2 center, Vec2 size) {
-  GameObject& obj = CreateObject(name);
-  obj.transform().SetParent(&parent.transform(), false);
-  auto& rect = obj.AddComponent<UIRect>();
-  rect.center = center;
-  rect.size = size;
-  return obj;
-}
-
-Image& Panel(GameObject& parent, const std::string& name, Vec2 center, Vec2 size, Color color,
-             float radius) {
-  auto& image = Element(parent, name, center, size).AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  return image;
-}
-
-TextLabel& Label(GameObject& parent, const std::string& name, Vec2 center, Vec2 size,
-                 const std::string& text, float fontSize, Color color) {
-  auto& label = Element(parent, name, center, size).AddComponent<TextLabel>();
-  label.SetText(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  return label;
-}
 
 // The house adverts take turns: a title, a line of copy and the picture's colours.
 struct HouseAdvert {
@@ -381,36 +355,36 @@ void DesktopMediation::BuildCard(Showing kind) {
   blocker.sinksWhenPressed = false;
 
   const Color ink{0.12f, 0.14f, 0.22f, 1};
-  Panel(root, "Card", {540, 960}, {920, 1320}, {1, 1, 1, 1}, 44);
-  Panel(root, "AdBadge", {190, 380}, {110, 60}, {1.0f, 0.80f, 0.20f, 1}, 14);
-  Label(root, "AdBadgeText", {190, 380}, {110, 60}, "Ad", 38, ink);
-  Label(root, "Title", {540, 480}, {820, 100}, ad.title, 72, ink);
+  ui::Panel(root, "Card", {540, 960}, {920, 1320}, {1, 1, 1, 1}, 44);
+  ui::Panel(root, "AdBadge", {190, 380}, {110, 60}, {1.0f, 0.80f, 0.20f, 1}, 14);
+  ui::Text(root, "AdBadgeText", {190, 380}, {110, 60}, "Ad", 38, ink);
+  ui::Text(root, "Title", {540, 480}, {820, 100}, ad.title, 72, ink);
 
   // The picture: sky, sun and two hills; a click on it is a click on the advert.
-  GameObject& picture = Element(root, "Picture", {540, 900}, {800, 660});
+  GameObject& picture = ui::Element(root, "Picture", {540, 900}, {800, 660});
   picture.AddComponent<Image>().color = ad.sky;
   picture.AddComponent<Button>().AddListener([this] { ClickAdvert(); });
-  Panel(picture, "Sun", {760, 720}, {150, 150}, ad.sun, 75);
+  ui::Panel(picture, "Sun", {760, 720}, {150, 150}, ad.sun, 75);
   const Color farHill{ad.hill.r * 1.2f, ad.hill.g * 1.2f, ad.hill.b * 1.2f, 1};
-  Panel(picture, "FarHill", {360, 1110}, {440, 200}, farHill, 100);
-  Panel(picture, "NearHill", {720, 1130}, {440, 160}, ad.hill, 80);
-  Panel(picture, "Ground", {540, 1190}, {800, 80}, ad.hill, 0);
-  Label(root, "Copy", {540, 1310}, {820, 80}, ad.copy, 44, {0.30f, 0.33f, 0.42f, 1});
+  ui::Panel(picture, "FarHill", {360, 1110}, {440, 200}, farHill, 100);
+  ui::Panel(picture, "NearHill", {720, 1130}, {440, 160}, ad.hill, 80);
+  ui::Panel(picture, "Ground", {540, 1190}, {800, 80}, ad.hill, 0);
+  ui::Text(root, "Copy", {540, 1310}, {820, 80}, ad.copy, 44, {0.30f, 0.33f, 0.42f, 1});
 
-  GameObject& cta = Element(root, "PlayNow", {540, 1480}, {560, 130});
+  GameObject& cta = ui::Element(root, "PlayNow", {540, 1480}, {560, 130});
   cta.AddComponent<Image>().color = {0.18f, 0.68f, 0.36f, 1};
   cta.GetComponent<Image>()->cornerRadius = 65;
   cta.AddComponent<Button>().AddListener([this] { ClickAdvert(); });
-  Label(cta, "Caption", {540, 1480}, {560, 130}, "PLAY NOW", 56, {1, 1, 1, 1});
+  ui::Text(cta, "Caption", {540, 1480}, {560, 130}, "PLAY NOW", 56, {1, 1, 1, 1});
 
-  auto& countdown = Label(root, "Countdown", {620, 380}, {420, 70}, "", 40, ink);
+  auto& countdown = ui::Text(root, "Countdown", {620, 380}, {420, 70}, "", 40, ink);
   countdown.alignment = TextLabel::Align::Right;
   countdownLabel_ = &countdown.gameObject();
 
-  GameObject& close = Element(root, "Close", {900, 380}, {96, 96});
+  GameObject& close = ui::Element(root, "Close", {900, 380}, {96, 96});
   close.AddComponent<Image>().color = {0.12f, 0.14f, 0.22f, 0.85f};
   close.GetComponent<Image>()->cornerRadius = 48;
-  Label(close, "X", {900, 380}, {96, 96}, "X", 48, {1, 1, 1, 1});
+  ui::Text(close, "X", {900, 380}, {96, 96}, "X", 48, {1, 1, 1, 1});
   close.AddComponent<Button>().AddListener([this] { Close(); });
   closeButton_ = &close;
   card_ = &root;
@@ -446,19 +420,20 @@ void DesktopMediation::SetBannerStrip(bool shown) {
     DontDestroyOnLoad(root);
     root.AddComponent<UICanvas>().sortingOrder = kBannerOrder;
     const Vec2 center{540, 1920 - kBannerHeight / 2}, size{1080, kBannerHeight};
-    GameObject& bar = Element(root, "Strip", center, size);
+    GameObject& bar = ui::Element(root, "Strip", center, size);
     bar.AddComponent<Image>().color = {0.98f, 0.97f, 0.93f, 1};
     bar.AddComponent<Button>().AddListener([this] { ClickBanner(); });
-    Panel(root, "Edge", {540, 1920 - kBannerHeight}, {1080, 4}, {0.75f, 0.74f, 0.70f, 1}, 0);
-    Panel(root, "Icon", {100, center.y}, {110, 110}, {0.36f, 0.62f, 0.95f, 1}, 24);
-    Panel(root, "IconSun", {120, center.y - 20}, {40, 40}, {1.0f, 0.84f, 0.30f, 1}, 20);
-    Panel(root, "AdBadge", {210, center.y - 40}, {60, 36}, {1.0f, 0.80f, 0.20f, 1}, 8);
-    Label(root, "AdBadgeText", {210, center.y - 40}, {60, 36}, "Ad", 24, {0.12f, 0.14f, 0.22f, 1});
-    auto& text = Label(root, "Text", {555, center.y + 12}, {610, 70},
-                       "Marsh Runner - race the tide!", 36, {0.12f, 0.14f, 0.22f, 1});
+    ui::Panel(root, "Edge", {540, 1920 - kBannerHeight}, {1080, 4}, {0.75f, 0.74f, 0.70f, 1}, 0);
+    ui::Panel(root, "Icon", {100, center.y}, {110, 110}, {0.36f, 0.62f, 0.95f, 1}, 24);
+    ui::Panel(root, "IconSun", {120, center.y - 20}, {40, 40}, {1.0f, 0.84f, 0.30f, 1}, 20);
+    ui::Panel(root, "AdBadge", {210, center.y - 40}, {60, 36}, {1.0f, 0.80f, 0.20f, 1}, 8);
+    ui::Text(root, "AdBadgeText", {210, center.y - 40}, {60, 36}, "Ad", 24,
+             {0.12f, 0.14f, 0.22f, 1});
+    auto& text = ui::Text(root, "Text", {555, center.y + 12}, {610, 70},
+                          "Marsh Runner - race the tide!", 36, {0.12f, 0.14f, 0.22f, 1});
     text.alignment = TextLabel::Align::Left;
-    Panel(root, "Install", {960, center.y}, {170, 80}, {0.18f, 0.68f, 0.36f, 1}, 40);
-    Label(root, "InstallText", {960, center.y}, {170, 80}, "GET", 38, {1, 1, 1, 1});
+    ui::Panel(root, "Install", {960, center.y}, {170, 80}, {0.18f, 0.68f, 0.36f, 1}, 40);
+    ui::Text(root, "InstallText", {960, center.y}, {170, 80}, "GET", 38, {1, 1, 1, 1});
     strip_ = &root;
     return;
   }

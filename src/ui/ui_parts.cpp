@@ -2,31 +2,6 @@
 
 namespace qm::ui {
 
-GameObject& Element(GameObject& parent, const std::string& name, Vec2 center, Vec2 size) {
-  GameObject& obj = CreateObject(name);
-  obj.transform().SetParent(&parent.transform(), false);
-  auto& rect = obj.AddComponent<UIRect>();
-  rect.center = center;
-  rect.size = size;
-  return obj;
-}
-
-TextLabel& Label(GameObject& obj, const std::string& text, float size, Color color) {
-  auto& label = obj.AddComponent<TextLabel>();
-  label.SetText(text);
-  label.fontSize = size;
-  label.color = color;
-  return label;
-}
-
-Image& Panel(GameObject& parent, const std::string& name, Vec2 center, Vec2 size, Color color,
-             float radius) {
-  auto& image = Element(parent, name, center, size).AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  return image;
-}
-
 // A pill-shaped button with a caption.
 Button& PillButton(GameObject& parent, const std::string& name, Vec2 center, Vec2 size,
                    const std::string& caption, float fontSize, Color face, Color text) {

@@ -12,6 +12,16 @@ std::atomic<uint64_t> gStampCounter{0};
 
 void Transform::Touch() { stamp_ = ++gStampCounter; }
 
+uint64_t Transform::version() const {
+  const uint64_t now = gStampCounter.load(std::memory_order_relaxed);
+  if (versionAt_ == now) return version_;
+  uint64_t v = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+  version_ = v;
+  versionAt_ = now;
+  return v;
+}
+
 Transform::Affine Transform::LocalMatrix() const {
   if (localKnown_ && localStamp_ == stamp_) return local_;
   float rz = localEuler_.z * kDegToRad;
