@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/edge_ramp.h"
 #include "platform/log.h"
@@ -342,6 +343,13 @@ struct Canvas::Scratch {
   EdgeRampScratch ramp;
   std::vector<CanvasVertex> vertices;
   std::vector<uint32_t> indices;
+  // Ramps of meshes that land where they landed before (panels, text backs, the HUD), by a
+  // hash of the mesh as placed: finding the outline costs more than hashing it again.
+  struct Kept {
+    std::vector<CanvasVertex> vertices;
+    std::vector<uint32_t> indices;
+  };
+  std::unordered_map<uint64_t, Kept> kept;
 };
 
 Canvas::~Canvas() { Flush(); }
@@ -349,17 +357,42 @@ Canvas::~Canvas() { Flush(); }
 void Canvas::Feather(uint32_t base, size_t firstIndex) {
   // Kept for the thread's life: a window makes a canvas every frame.
   thread_local Scratch s;
-  s.vertices.clear();
-  s.indices.clear();
-  AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_,
-              {static_cast<float>(width_), static_cast<float>(height_)}, s.ramp, s.vertices,
-              s.indices, 0);
-  if (s.indices.empty()) return;
+  uint64_t key = 0xcbf29ce484222325ull;
+  auto mix = [&key](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      key = (key ^ word) * 0x100000001b3ull;
+      key ^= key >> 29;
+    }
+    for (; i < bytes; ++i) key = (key ^ p[i]) * 0x100000001b3ull;
+  };
+  mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
+  for (size_t i = firstIndex; i < indices_.size(); ++i) {
+    const uint32_t local = indices_[i] - base;
+    mix(&local, sizeof local);
+  }
+  const float size[3] = {pixel_, static_cast<float>(width_), static_cast<float>(height_)};
+  mix(size, sizeof size);
+  auto it = s.kept.find(key);
+  if (it == s.kept.end()) {
+    // Bounded: a world in motion makes new meshes every frame; start over when full.
+    if (s.kept.size() >= 4096) s.kept.clear();
+    Scratch::Kept ramp;
+    AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_,
+                {static_cast<float>(width_), static_cast<float>(height_)}, s.ramp, ramp.vertices,
+                ramp.indices, 0);
+    it = s.kept.emplace(key, std::move(ramp)).first;
+  }
+  const Scratch::Kept& ramp = it->second;
+  if (ramp.indices.empty()) return;
   Begin(false);  // the ramp blends; the mesh under it may be flushed first
   const auto rampBase = static_cast<uint32_t>(vertices_.size());
-  vertices_.insert(vertices_.end(), s.vertices.begin(), s.vertices.end());
+  vertices_.insert(vertices_.end(), ramp.vertices.begin(), ramp.vertices.end());
   const size_t from = indices_.size();
-  for (uint32_t i : s.indices) indices_.push_back(rampBase + i);
+  for (uint32_t i : ramp.indices) indices_.push_back(rampBase + i);
   runs_.push_back({from, true});
 }
 

@@ -242,6 +242,36 @@ TEST_F(CanvasDrawing, SmoothEdgesLeaveNoSeamWhereSameColouredPiecesMeet) {
   }
 }
 
+// Ramps are kept between frames for meshes that land where they landed before: a mesh that
+// changes colour or moves gets its ramp anew, and the same mesh again draws the same picture.
+TEST_F(CanvasDrawing, KeptRampsFollowAMeshThatChangesColourOrMoves) {
+  const std::vector<Vec2> box{{50, 50}, {150, 50}, {150, 150}, {50, 150}};
+  struct Frame {
+    Color fill;
+    float shift;
+  };
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};  // the background is blue
+  std::vector<Picture> shown;
+  for (const Frame& f : {Frame{red, 0}, Frame{green, 0}, Frame{green, 10}, Frame{red, 0}}) {
+    const SDL_Color back = ToSdl(kBack);
+    SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+    SDL_RenderClear(renderer_);
+    shown.push_back(Draw([&](Canvas& canvas) {
+      canvas.SetSmoothEdges(true);
+      canvas.AddMesh(Affine::Translate({f.shift, 0}), box, {0, 1, 2, 0, 2, 3}, f.fill);
+    }));
+    // The column just right of the edge is the ramp: part fill, part background.
+    const SDL_Color ramp = shown.back().At(150 + static_cast<int>(f.shift), 100);
+    const SDL_Color fill = ToSdl(f.fill);
+    EXPECT_FALSE(ColorNear(ramp, kBack, 8)) << "no ramp right of the edge at shift " << f.shift;
+    if (fill.r == 255)
+      EXPECT_GT(ramp.r, ramp.g) << "a ramp in the colour before";
+    else
+      EXPECT_GT(ramp.g, ramp.r) << "a ramp in the colour before";
+  }
+  EXPECT_TRUE(shown[0] == shown[3]);
+}
+
 // A ground-like gradient under a wavy edge: many triangles whose colours, rounded to bytes,
 // slope a little differently. They are cut on one grid, so no pixel inside is left unfilled.
 TEST_F(CanvasDrawing, GradientMeshesOfManyTrianglesHaveNoCracks) {
