@@ -350,6 +350,7 @@ struct Canvas::Scratch {
     std::vector<uint32_t> indices;
   };
   std::unordered_map<uint64_t, Kept> kept;
+  size_t keptVertices = 0;
 };
 
 Canvas::~Canvas() { Flush(); }
@@ -378,12 +379,17 @@ void Canvas::Feather(uint32_t base, size_t firstIndex) {
   mix(size, sizeof size);
   auto it = s.kept.find(key);
   if (it == s.kept.end()) {
-    // Bounded: a world in motion makes new meshes every frame; start over when full.
-    if (s.kept.size() >= 4096) s.kept.clear();
+    // Bounded (about a megabyte): a world in motion makes new meshes every frame; start over
+    // when full.
+    if (s.keptVertices >= 32768) {
+      s.kept.clear();
+      s.keptVertices = 0;
+    }
     Scratch::Kept ramp;
     AddEdgeRamp(vertices_, indices_, base, firstIndex, pixel_,
                 {static_cast<float>(width_), static_cast<float>(height_)}, s.ramp, ramp.vertices,
                 ramp.indices, 0);
+    s.keptVertices += ramp.vertices.size();
     it = s.kept.emplace(key, std::move(ramp)).first;
   }
   const Scratch::Kept& ramp = it->second;
