@@ -503,7 +503,7 @@ def slide_then_fire():
 
 @map_("113")
 def over_her_then_fire():
-    m = Map("113", "Over Her, Then Fire", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
+    m = Map("113", "Under The Saw, Over Her", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
     m.start(-6.0, 1.0)
     h = 1.85
     m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + lift_pit(m, "lift", 4.2, y=h))
