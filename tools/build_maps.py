@@ -778,14 +778,8 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["51"] = dict(parts=[('gap_down', 3.2, 1.2), ('gap', 1.8)], start_h=1.6)
 COURSES["55"] = dict(parts=[('gap', 2.4), ('gap_up', 1.2, 1.0)])
-COURSES["66"] = dict(parts=[('gap', 1.8), ('gap_up', 1.4, 1.1)], two_flags=True)
-COURSES["68"] = dict(parts=[('gap', 1.2), ('gap_up', 1.8, 1.2)], two_flags=True, spacing=0.6)
-COURSES["69"] = dict(parts=[('gap', 1.7)], green=[('person_pit', 3.2)])
-COURSES["70"] = dict(parts=[('person_pit', 3.3), ('gap', 1.6)], two_flags=True)
 COURSES["71"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
-COURSES["72"] = dict(parts=[('gap', 1.4)], green=[('gap', 1.5)])
 COURSES["73"] = dict(parts=[('gap', 1.3)], green=[('gap_down', 2.9, 1.0)], green_h=1.6)
 COURSES["74"] = dict(parts=[('gap', 1.7)], green=[('gap', 1.5)])
 COURSES["75"] = dict(parts=[('gap_down', 2.0, 1.2)], start_h=1.6, green=[('gap', 1.7)])

@@ -258,14 +258,15 @@ def roof_that_holds():
 
 @map_("96")
 def cliff_saw_hold():
-    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and a reversible elevator lies beyond: one slide that lets the car down past the blade and runs on to lie on the switch, holding the elevator up", "M3 M4 M5")
+    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and the switch of a reversible elevator lies sunk in a pocket beyond: one slide that lets the car down past the blade and runs on with a dip onto the switch, holding the elevator up", "M3 M4 M5")
     m.start(-6.2, 3.0)
-    m.road([(-4.4, 3.0), (-4.4, 0)] + lift_pit(m, "lift", 2.1, one_way=False))
+    pocket = [(0.0, 0), (0.0, -0.7), (1.4, -0.7), (1.4, 0)]
+    m.road([(-4.4, 3.0), (-4.4, 0)] + pocket + lift_pit(m, "lift", 3.3, one_way=False))
     m.saw(-3.4, -0.1)
-    m.switch(0.45, 0, "lift")
-    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
-    m.flag(4.4, 0)
-    m.solution(line((-4.2, 3.25), (0.0, 0.35), (1.05, 0.3)))
+    m.switch(0.7, -0.7, "lift")
+    m.block_draw("nodraw", 2.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, 0)
+    m.solution(line((-4.2, 3.25), (-0.2, 0.35), (0.7, -0.05), (1.6, 0.35), (2.1, 0.35)))
     return m
 
 
@@ -335,16 +336,16 @@ def ramp_that_holds():
 
 
 @map_("101")
-def hold_under_the_blade():
-    m = Map("101", "Hold Under The Blade", "a gap, then the switch of a reversible elevator with a saw hanging low over it: the bridge runs on to lie on the switch, drawn low enough to pass under the blade", "M1 M4 M5")
+def the_sunken_switch():
+    m = Map("101", "The Sunken Switch", "a gap, then the switch of a reversible elevator sunk in a pocket in the road, out of reach of a flat line: the bridge must run on over the pocket with a dip that reaches down to the switch and holds it", "M1 M5")
     m.start(-6.2, 0)
-    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + lift_pit(m, "lift", 1.1, one_way=False))
+    pocket = [(-1.6, 0), (-1.6, -0.7), (-0.2, -0.7), (-0.2, 0)]
+    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, 0)] + pocket + lift_pit(m, "lift", 1.9, one_way=False))
     m.spikes(-4.05, -4.65, 1.5, 0.7)
-    m.switch(-1.3, 0, "lift")
-    m.saw(-1.3, 1.75)
-    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
-    m.flag(3.6, 0)
-    m.solution(line((-5.5, 0.3), (-0.8, 0.3)))
+    m.switch(-0.9, -0.7, "lift")
+    m.block_draw("nodraw", 1.0, -1.0, 7.5, 8.5)
+    m.flag(4.2, 0)
+    m.solution(line((-5.5, 0.3), (-1.8, 0.3), (-0.9, -0.05), (0.0, 0.3), (0.5, 0.3)))
     return m
 
 
@@ -502,7 +503,7 @@ def slide_then_fire():
 
 @map_("113")
 def over_her_then_fire():
-    m = Map("113", "Over Her, Then Fire", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
+    m = Map("113", "Under The Saw, Over Her", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
     m.start(-6.0, 1.0)
     h = 1.85
     m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + lift_pit(m, "lift", 4.2, y=h))
@@ -550,16 +551,17 @@ def over_her_head_and_into_the_cup():
 
 @map_("116")
 def slide_hold_fire():
-    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed whose foot holds the switch of the reversible elevator; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
+    m = Map("116", "Slide, Hold, Fire", "a slide from the ledge past the spike bed that dips onto the switch sunk in a pocket beyond, holding the reversible elevator up; across it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M5 M9")
     m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift1", -0.2, one_way=False) + lift_pit(m, "lift2", 4.4))
+    pocket = [(-2.45, 0), (-2.45, -0.7), (-1.05, -0.7), (-1.05, 0)]
+    m.road([(-4.6, 2.6), (-4.6, 0)] + pocket + lift_pit(m, "lift1", 1.0, one_way=False) + lift_pit(m, "lift2", 4.6))
     m.spikes(-3.55, 0.25, 2.1, 0.5)
-    m.switch(-1.75, 0, "lift1")
-    m.switch(2.0, 0, "cannon")
-    cannon_cup(m, 6.2, "lift2")
-    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
-    m.flag(5.8, 0)
-    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    m.switch(-1.75, -0.7, "lift1")
+    m.switch(2.6, 0, "cannon")
+    cannon_cup(m, 6.3, "lift2")
+    m.block_draw("nodraw", -0.2, -1.0, 7.5, 8.5)
+    m.flag(6.1, 0)
+    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, -0.05), (-0.9, 0.35), (-0.4, 0.35)))
     return m
 
 
@@ -614,29 +616,31 @@ def saw_cliff_then_fire():
 
 @map_("120")
 def hold_over_her():
-    m = Map("120", "Hold Over Her", "the person waits in a wide pit and a reversible elevator lies beyond the switch: one bridge over her head and under the saw that runs on to lie on the switch and hold the elevator up", "M1 M5")
+    m = Map("120", "Hold Over Her", "the person waits in a wide pit and the switch of the reversible elevator beyond is sunk in a pocket: one bridge over her head and under the saw that dips down onto the switch and holds the elevator up", "M1 M5")
     m.start(-6.3, 0)
-    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    pocket = [(-1.2, 0), (-1.2, -0.7), (0.2, -0.7), (0.2, 0)]
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.6, -1.9), (-1.6, 0)] + pocket + lift_pit(m, "lift", 2.3, one_way=False))
     m.person(-3.3, -1.9)
-    m.switch(-0.5, 0, "lift")
+    m.switch(-0.5, -0.7, "lift")
     m.saw(-3.3, 2.2)
-    m.block_draw("nodraw", 0.4, -1.0, 7.5, 8.5)
-    m.flag(4.3, 0)
-    m.solution(line((-5.7, 0.35), (-0.1, 0.35)))
+    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.7, 0.35), (-1.4, 0.35), (-0.5, -0.05), (0.4, 0.35), (0.9, 0.35)))
     return m
 
 
 @map_("121")
 def saw_step_hold():
-    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step with a switch on top and a reversible elevator beyond: the ramp starts well back, passes over the blade and runs on along the top to lie on the switch", "M2 M4 M5")
+    m = Map("121", "Saw, Step, Hold", "a saw at the foot of a tall step, and on top the switch of a reversible elevator sunk in a pocket: the ramp starts well back, passes over the blade and runs on along the top with a dip onto the switch", "M2 M4 M5")
     m.start(-6.3, 0)
     h = 1.4
-    m.road([(0.1, 0), (0.1, h)] + lift_pit(m, "lift", 3.3, y=h, one_way=False))
+    pocket = [(0.4, h), (0.4, h - 0.7), (1.8, h - 0.7), (1.8, h)]
+    m.road([(0.1, 0), (0.1, h)] + pocket + lift_pit(m, "lift", 3.85, y=h, one_way=False))
     m.saw(-0.6, 0.1)
-    m.switch(1.05, h, "lift")
-    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
-    m.flag(5.4, h)
-    m.solution(line((-4.6, 0.25), (0.0, 1.65), (1.6, 1.67)))
+    m.switch(1.1, h - 0.7, "lift")
+    m.block_draw("nodraw", 2.75, -1.0, 7.5, 8.5)
+    m.flag(5.5, h)
+    m.solution(line((-4.6, 0.25), (0.0, 1.65), (0.3, 1.65), (1.1, 1.35), (1.9, 1.75), (2.5, 1.75)))
     return m
 
 

@@ -6,6 +6,7 @@ cannon band (self-firing cannons to shield against, switch-fired ones, a cannon 
 stroke's fall time decides the order of events.
 """
 
+import json
 import sys
 
 if "build_maps" not in sys.modules:  # the builder runs as a script: register in its table
@@ -349,3 +350,117 @@ def arch_on_the_switch():
     m.green_car(6.3, 0)
     m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
     return m
+
+
+# ---- the same puzzles with the cars' roles swapped ---------------------------------------
+
+
+def swap_cars(m, number, title, idea):
+    """Mirrors a two-car map about x = 0 and swaps the cars' roles: the green car takes the
+    red car's side of the puzzle and the red car the green car's. Everything is mirrored
+    (ground, mechanisms, draw-blocked zones, cannons' aim, the stroke); flags change colour."""
+    out = Map(number, title, idea, m.info["_mechanics"], require=m.require)
+    green = [c for c in m.children if c.get("tag") == "GreenCar"]
+    if len(green) != 1 or m._start is None:
+        raise ValueError("map %s: swapping cars needs one red and one green car" % m.number)
+    gx, gy = green[0]["position"]
+    out.start(-gx, round(gy - 0.47, 4))
+    for key, value in m.info.items():
+        if key.startswith("_list"):
+            out.info[key] = list(value)
+    for child in m.children:
+        child = json.loads(json.dumps(child))
+        if child is not None and child.get("tag") == "GreenCar":
+            continue
+        if "position" in child:
+            child["position"][0] = -child["position"][0]
+        prefab = child.get("prefab", "")
+        if prefab == "Prefabs/FlagRed":
+            child["prefab"], child["name"] = "Prefabs/FlagGreen", child["name"].replace("Flag", "Green Flag")
+        elif prefab == "Prefabs/FlagGreen":
+            child["prefab"], child["name"] = "Prefabs/FlagRed", child["name"].replace("Green Flag", "Flag")
+        if prefab == "Prefabs/Canon":
+            child["rotation"] = -child["rotation"]
+        if child.get("tag") == "BotCar":
+            if "rotation" in child:
+                del child["rotation"]
+            else:
+                child["rotation"] = [0, 180, 0]
+        for comp in child.get("components", []):
+            if comp.get("type") == "Ground":
+                comp["points"] = [[-x, y] for x, y in reversed(comp["points"])]
+        out.add(child)
+    sx, sy = m._start
+    out.green_car(-sx, sy)
+    out.solution([[-x, y] for x, y in m._solution])
+    return out
+
+
+# HILL raised by 0.3 m: the red car comes off the bridge faster than the green car does.
+TALL_HILL = [(x, y * 1.25) for x, y in HILL]
+
+
+@map_("66")
+def bridge_holds_for_red():
+    return swap_cars(bridge_holds_for_green(), "66", "Bridge Holds For Red", "the green car has a gap, and the switch of the red car's reversible elevator lies on the green car's road beyond it: the bridge must run on and stay on the switch until the red car is across")
+
+
+@map_("68")
+def red_bridges_green_plank():
+    m = Map("65", "", "", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x + 0.8, y) for x, y in TALL_HILL]
+    m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
+    m.spikes(4.8, -4.65, 1.0, 0.7)
+    m.switch(3.4, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 2.9, 8.5)
+    m.flag(-0.6, 0)
+    m.flag(3.2, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.7, 0.35), (3.2, 0.35)))
+    return swap_cars(m, "68", "Early Shot For Green", "the red car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the green car's pit: lay the red car's bridge on over the switch, so the shot comes at once")
+
+
+@map_("69")
+def red_fires_for_green():
+    # Map 64's layout with the cannon's switch and the draw-blocked zone 0.2 m further
+    # from the gap, so the bridge may overlap the near bank by more.
+    m = Map("64", "", "", "M1 M5 M6", require=2)
+    m.start(-6.3, 0)
+    hill = [(x - 0.8, y) for x, y in TALL_HILL]
+    m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
+    m.block(1.1, -0.35, 2.3, 0, name="Lid")
+    m.switch(1.7, -2.6, "lift")
+    m.cannon("cannon", 1.7, -0.85, 180)
+    m.spikes(4.6, -4.65, 1.0, 0.7)
+    m.switch(3.1, 0, "cannon")
+    m.block_draw("nodraw", -7.5, -1.0, 3.75, 8.5)
+    m.flag(-2.0, 0)
+    m.flag(2.6, 0, green=True)
+    m.green_car(6.6, 0)
+    m.solution(line((5.6, 0.35), (3.85, 0.35)))
+    return swap_cars(m, "69", "Red Fires For Green", "the green car's elevator switch lies in a well under a lid: bridge the red car's gap, and the red car drives over the switch that fires the cannon down the well, raising the green car's elevator")
+
+
+@map_("70")
+def arch_on_the_red_switch():
+    # Map 67's layout with a hill between the cars, so that the green car cannot push the
+    # red car back into the elevator's pit once the arch is gone.
+    m = Map("67", "", "", "M4 M5 M6", require=2)
+    m.start(-4.4, 0)
+    hill = [(x - 1.8, y) for x, y in TALL_HILL]
+    m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + hill + lift_pit(m, "lift", 3.0, one_way=False))
+    m.cannon("cannon", -6.7, 0.5, -90, auto=True)
+    shelf_switch(m, -0.2, 3.6, 1.2, "lift")
+    m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
+    m.flag(-3.2, 0)
+    m.flag(1.6, 0, green=True)
+    m.green_car(6.3, 0)
+    m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
+    return swap_cars(m, "70", "Arch On The Red Switch", "a cannon behind the green car fires as the cars start, and the red car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both")
+
+
+
+@map_("72")
+def hold_both_other_slant():
+    return swap_cars(hold_both_aslant(), "72", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")

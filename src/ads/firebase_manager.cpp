@@ -72,7 +72,21 @@ void FirebaseManager::Awake() {
 
 void FirebaseManager::Start() {
   readyInRun.store(0);
-  // The desktop service has no platform dependencies to resolve: always available.
+  Ref<FirebaseManager> self(this);
+  services::AnalyticsService().CheckDependencies([self](services::DependencyStatus status) {
+    if (FirebaseManager* me = self.get()) me->OnDependenciesChecked(status);
+  });
+}
+
+void FirebaseManager::OnDependenciesChecked(services::DependencyStatus status) {
+  if (status != services::DependencyStatus::Available) {
+    // The service cannot run: no events, no remote values, so consent and mediation never
+    // start in this process either.
+    TW_Utils::Log(std::string("Could not resolve all Firebase dependencies: ") +
+                      services::DependencyStatusName(status),
+                  LogKind::Warning);
+    return;
+  }
   InitFirebase();
   LogSession();
   for (auto& listener : std::vector(onFirebaseInitSuccess()))

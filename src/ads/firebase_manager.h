@@ -9,6 +9,7 @@
 
 #include "ads/remote_config_data.h"
 #include "core/singleton.h"
+#include "platform/analytics.h"
 #include "platform/sequence.h"
 
 namespace qm::TidewellSDK {
@@ -42,6 +43,7 @@ class FirebaseManager : public TW_Singleton<FirebaseManager> {
   const std::vector<std::string>& queuedEvents() const { return _listTempEventFirebase; }
 
  private:
+  void OnDependenciesChecked(services::DependencyStatus status);
   void InitFirebase();
   void LogSession();
   Sequence DelayForSession(int minutes, std::string label);

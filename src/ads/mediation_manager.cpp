@@ -1,5 +1,6 @@
 #include "ads/mediation_manager.h"
 
+#include "ads/admob_impression.h"
 #include "ads/firebase_manager.h"
 #include "ads/tw_config.h"
 #include "ads/tw_data.h"
@@ -255,8 +256,8 @@ void MediationManager::LogAdRevenue(const std::string& adsNetwork, const std::st
   for (const auto& [key, value] : dictionary)
     map += (map.size() > 1 ? ", " : "") + key + ": " + value;
   map += "}";
-  TW_Utils::Log("==> Log ads revenue: NetworkName: " + adsNetwork +
-                " - NetworkType: " + networkType + " - Revenue: " + std::to_string(revenue) +
+  TW_Utils::Log("==> Log ads revenue: NetworkName: " + adsNetwork + " - NetworkType: " +
+                networkType + " - Revenue: " + TidewellSDK::ValueText(revenue) +
                 " - Currency: " + currency + " - Dictionary: " + map);
 }
 

@@ -1,5 +1,6 @@
 #include "ads/sdk_manager.h"
 
+#include "ads/admob_impression.h"
 #include "ads/firebase_manager.h"
 #include "ads/tw_data.h"
 #include "ads/tw_utils.h"
@@ -83,7 +84,7 @@ void SDKManager::LogAFAdRevenue(const std::string& adsNetwork, const std::string
   services::AttributionService().LogAdRevenue(adsNetwork, networkType, revenue, currency,
                                               dictionary);
   TW_Utils::Log("Log ads revenue: NetworkName: " + adsNetwork + " - NetworkType: " + networkType +
-                " - Revenue: " + std::to_string(revenue) + " - Currency: " + currency +
+                " - Revenue: " + ValueText(revenue) + " - Currency: " + currency +
                 " - Dictionary: " + MapText(dictionary));
 }
 

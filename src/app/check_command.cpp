@@ -115,15 +115,11 @@ void AddCheckCommand(CLI::App& app, const GlobalOptions& /*global*/, CommandRun&
       if (opts->solverRatio) {
         const int jobs = opts->jobs > 0 ? opts->jobs : DefaultJobs();
         ProgressBar bar("solver's grid");
-        for (size_t i = 0; i < result.maps.size(); ++i) {
-          MapCheck& c = result.maps[i];
-          SolveOptions options;
-          options.budgetSeconds = 1e6;
-          options.jobs = jobs;
-          options.refine = false;
-          c.solverRatio = Solve(c.probe.level, options).coarseRatio();
-          bar.Update(i + 1, result.maps.size());
-        }
+        std::vector<MapProbe> probes;
+        for (const MapCheck& c : result.maps) probes.push_back(c.probe);
+        const std::vector<double> ratios = CoarseRatios(
+            probes, jobs, [&bar](size_t done, size_t total) { bar.Update(done, total); });
+        for (size_t i = 0; i < result.maps.size(); ++i) result.maps[i].solverRatio = ratios[i];
       }
       PrintTable(result, opts->verbose);
       const double secs =

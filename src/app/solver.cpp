@@ -78,7 +78,17 @@ SolveResult Solve(int level, const SolveOptions& options, const SolveProgress& p
   out.tried = out.coarseTried;
   out.won = out.coarseWon;
 
-  // No winner on the grid: random candidates, a batch at a time, until one wins.
+  // No winner on the grid: bridges laid on the map's own ground, then random candidates,
+  // a batch at a time, until one wins.
+  if (options.refine && hits.empty() && !out.budgetRanOut) {
+    const std::vector<Candidate> anchored = AnchoredCandidates(out.probe);
+    const std::vector<AttemptSummary> results = PlayWithin(
+        anchored, level, options, deadline, out.tried, out.won, progress, out.budgetRanOut);
+    for (size_t i = 0; i < results.size(); ++i)
+      if (results[i].won()) hits.push_back({anchored[i], results[i]});
+    out.tried += static_cast<int>(results.size());
+    out.won += static_cast<int>(hits.size());
+  }
   for (uint64_t batch = 0; options.refine && hits.empty() && !out.budgetRanOut; ++batch) {
     const std::vector<Candidate> random = RandomCandidates(out.probe, 400, 0xfeed + batch);
     const std::vector<AttemptSummary> results = PlayWithin(
@@ -145,6 +155,42 @@ SolveResult Solve(int level, const SolveOptions& options, const SolveProgress& p
     break;
   }
   return out;
+}
+
+std::vector<double> CoarseRatios(const std::vector<MapProbe>& maps, int jobs,
+                                 const ProgressFn& progress) {
+  // A few maps' grids per run of attempts: one run for every map would hold every stroke
+  // of every map in memory at once, one run per slice makes the workers wait at each
+  // slice's slowest attempt.
+  constexpr size_t kMapsPerRun = 8;
+  size_t total = 0;
+  std::vector<std::vector<Candidate>> grids;
+  for (const MapProbe& m : maps) {
+    grids.push_back(CoarseCandidates(m));
+    total += grids.back().size();
+  }
+  std::vector<double> ratios;
+  size_t doneBefore = 0;
+  for (size_t first = 0; first < maps.size(); first += kMapsPerRun) {
+    const size_t last = std::min(maps.size(), first + kMapsPerRun);
+    std::vector<Attempt> attempts;
+    for (size_t m = first; m < last; ++m)
+      for (const Candidate& c : grids[m])
+        attempts.push_back({maps[m].level, c.MakeStroke(), 14, true});
+    const std::vector<AttemptSummary> results =
+        RunAttempts(attempts, jobs, [&](size_t done, size_t) {
+          if (progress) progress(doneBefore + done, total);
+        });
+    size_t at = 0;
+    for (size_t m = first; m < last; ++m) {
+      int won = 0;
+      for (size_t i = 0; i < grids[m].size(); ++i) won += results[at + i].won() ? 1 : 0;
+      ratios.push_back(grids[m].empty() ? 0 : double(won) / static_cast<double>(grids[m].size()));
+      at += grids[m].size();
+    }
+    doneBefore += attempts.size();
+  }
+  return ratios;
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 // of neighbours around the winners, finer each round, until the time budget runs out. The
 // share of the coarse grid that wins is the map's difficulty figure.
 #include <optional>
+#include <vector>
 
 #include "app/attempt_runner.h"
 #include "app/stroke_search.h"
@@ -30,5 +31,11 @@ struct SolveResult {
 using SolveProgress = std::function<void(int tried, int planned, int won)>;
 
 SolveResult Solve(int level, const SolveOptions& options, const SolveProgress& progress = {});
+
+/// The share of the coarse grid that wins on each of these maps (the same figure as
+/// Solve's coarseRatio without refinement), all maps' grids played together on `jobs`
+/// processes.
+std::vector<double> CoarseRatios(const std::vector<MapProbe>& maps, int jobs,
+                                 const ProgressFn& progress = {});
 
 }  // namespace qm

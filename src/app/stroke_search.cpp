@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -105,6 +107,42 @@ std::vector<Candidate> CoarseCandidates(const MapProbe& map) {
       for (float span : {7.0f, 10.0f})
         for (float rise : {-1.5f, -0.8f, 0.8f, 1.5f})
           add(StrokeFamily::StepBridge, x, y, span, rise);
+    }
+  return out;
+}
+
+namespace {
+
+// The top of the ground within `reach` of x, or nothing where there is none (a pit, or
+// outside the field).
+std::optional<float> SurfaceNear(const MapProbe& map, float x, float reach) {
+  std::optional<float> top;
+  for (size_t i = 0; i < map.surface.size(); ++i) {
+    if (std::fabs(map.SurfaceX(i) - x) > reach) continue;
+    if (map.surface[i] < map.field.min.y) continue;
+    top = std::max(top.value_or(map.surface[i]), map.surface[i]);
+  }
+  return top;
+}
+
+}  // namespace
+
+std::vector<Candidate> AnchoredCandidates(const MapProbe& map) {
+  std::vector<Candidate> out;
+  constexpr float kEndStep = 0.6f, kMinSpan = 2.5f, kMaxSpan = 13.0f, kCarHalfLength = 0.8f;
+  const float x0 = map.field.min.x + 0.5f, x1 = map.field.max.x - 0.5f;
+  std::vector<std::pair<float, float>> ends;  // x, ground top
+  for (float x = x0; x <= x1 + 1e-4f; x += kEndStep) {
+    // Not on the car: the profile sees it as ground, and a stroke drawn on it is refused.
+    if (std::fabs(x - map.car.x) < kCarHalfLength) continue;
+    if (std::optional<float> top = SurfaceNear(map, x, 0.15f)) ends.push_back({x, *top});
+  }
+  for (const auto& [xl, yl] : ends)
+    for (const auto& [xr, yr] : ends) {
+      const float span = xr - xl;
+      if (span < kMinSpan || span > kMaxSpan) continue;
+      for (float clearance : {0.3f, 0.6f})
+        out.push_back({StrokeFamily::StepBridge, {(xl + xr) / 2, yl + clearance, span, yr - yl}});
     }
   return out;
 }

@@ -32,6 +32,12 @@ struct Candidate {
 /// The coarse grid of every family over the map's field (about 2,300 candidates).
 std::vector<Candidate> CoarseCandidates(const MapProbe& map);
 
+/// Step bridges laid on the map's own ground: each end a little above the surface under it,
+/// for pairs of ends across the field (roads of different heights, banks over pits). The
+/// coarse grid lays every stroke at the start road's heights, so a bridge between a low and
+/// a high road lands there only by luck; these are tried when the grid has no winner.
+std::vector<Candidate> AnchoredCandidates(const MapProbe& map);
+
 /// Candidates drawn at random over the ranges of the coarse grid (seeded: the same seed
 /// gives the same candidates), for maps whose grid has no winner.
 std::vector<Candidate> RandomCandidates(const MapProbe& map, int count, uint64_t seed);

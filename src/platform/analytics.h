@@ -22,9 +22,37 @@ struct EventParameter {
   static EventParameter Number(std::string n, double v) { return {std::move(n), {}, v, true}; }
 };
 
+/// What the service's check of the platform libraries it needs found. Only Available lets
+/// the service start.
+enum class DependencyStatus {
+  Available,
+  UnavailableMissing,
+  UnavailableDisabled,
+  UnavailableOther
+};
+
+inline const char* DependencyStatusName(DependencyStatus status) {
+  switch (status) {
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableMissing:
+      return "UnavailableMissing";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableOther:
+      break;
+  }
+  return "UnavailableOther";
+}
+
 class Analytics {
  public:
   virtual ~Analytics() = default;
+  /// Checks (and where it can, fixes) the platform libraries the service needs; `done` runs
+  /// on the main thread. A desktop service needs none and answers Available at once.
+  virtual void CheckDependencies(std::function<void(DependencyStatus)> done) {
+    if (done) done(DependencyStatus::Available);
+  }
   /// Logs an event by name, with its parameters in order (none for a bare event).
   virtual void LogEvent(const std::string& name, const std::vector<EventParameter>& params) = 0;
   /// Idle time after which the service starts a new session.

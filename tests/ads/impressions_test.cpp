@@ -71,6 +71,25 @@ TEST_F(ImpressionsTest, AnImpressionSendsSixParametersInOrderAndARevenueReport) 
   EXPECT_EQ(Records(services::kAttributionFile).size(), attribution.size());
 }
 
+TEST_F(ImpressionsTest, TheRevenueLineWritesTheRevenueInFull) {
+  StartLevel(1);
+  struct Case {
+    double revenue;
+    const char* text;
+  };
+  // Six fixed decimals would write the smallest as 0.000000 and pad the others.
+  for (const Case& c : {Case{0.012345, "0.012345"}, Case{0.01499, "0.01499"}, Case{4e-07, "4e-07"},
+                        Case{1.5, "1.5"}}) {
+    SCOPED_TRACE(c.text);
+    test::LogCapture log;
+    Ads().ImpressionDataReadyEvent(Paid(c.revenue));
+    EXPECT_TRUE(
+        log.Contains("====> Tidewell SDK: ==> Log ads revenue: NetworkName: house - "
+                     "NetworkType: ironsource - Revenue: " +
+                     std::string(c.text) + " - Currency: USD - Dictionary: {ad_unit: 42}"));
+  }
+}
+
 TEST_F(ImpressionsTest, ImpressionsBeforeAnalyticsIsReadyAreSentFirstOnceItIs) {
   StartLevel(1, false);
   ASSERT_FALSE(FirebaseManager::IsReady());

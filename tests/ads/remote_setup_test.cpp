@@ -62,6 +62,19 @@ class HeldRemoteConfig : public services::RemoteConfig {
   bool lastOk_ = false;
 };
 
+// Analytics whose check of the platform libraries finds them missing; counts what reaches it.
+class MissingDependenciesAnalytics : public services::Analytics {
+ public:
+  int events = 0;
+  void CheckDependencies(std::function<void(services::DependencyStatus)> done) override {
+    done(services::DependencyStatus::UnavailableMissing);
+  }
+  void LogEvent(const std::string&, const std::vector<services::EventParameter>&) override {
+    ++events;
+  }
+  void SetSessionTimeout(double) override {}
+};
+
 class RemoteSetupTest : public test::MobileAdsTest {
  protected:
   void OpenLoadingWithAdverts() { LoadScene("Loading"); }
@@ -189,6 +202,32 @@ TEST_F(RemoteSetupTest, TheAdvertOverTheLoadingScreenClosesAndLevelOneStarts) {
     EXPECT_TRUE(draw->_isAllowDraw);
     EXPECT_FALSE(Network().AppOpenShowing());
   }
+}
+
+TEST_F(RemoteSetupTest, MissingAnalyticsDependenciesLeaveTheLayerDormantAndLevelOneStillStarts) {
+  auto analytics = std::make_unique<MissingDependenciesAnalytics>();
+  MissingDependenciesAnalytics& service = *analytics;
+  Runtime::Get().Service<services::ServiceSet>()->analytics = std::move(analytics);
+  HeldRemoteConfig& remote = HoldRemoteConfig();
+  test::LogCapture log;
+  OpenLoadingWithAdverts();
+  // The loading screen finishes by its own time limit and level 1 opens for drawing.
+  DrawUtils* draw = nullptr;
+  for (int i = 0; i < 200 && !(draw && draw->_isAllowDraw); ++i) {
+    RunSeconds(0.1);
+    draw = FindFirstActive<DrawUtils>();
+  }
+  ASSERT_NE(draw, nullptr);
+  EXPECT_TRUE(draw->_isAllowDraw);
+  EXPECT_TRUE(log.Contains(
+      "====> Tidewell SDK: Could not resolve all Firebase dependencies: UnavailableMissing"));
+  EXPECT_FALSE(FirebaseManager::IsReady());
+  EXPECT_EQ(remote.Pending(), 0u) << "no remote values are fetched";
+  EXPECT_FALSE(log.Contains("Fetching data..."));
+  EXPECT_FALSE(log.Contains("Check QC Receive firebase result")) << "consent never starts";
+  EXPECT_FALSE(MediationManager::Instance()->IsInit) << "nor does mediation";
+  FirebaseManager::Instance()->LogEvent("start_level_001");
+  EXPECT_EQ(service.events, 0) << "no event reaches the service";
 }
 
 }  // namespace

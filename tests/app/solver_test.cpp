@@ -55,5 +55,24 @@ TEST(StrokeSearch, AStepBridgeServesTwoRoadsOfDifferentHeights) {
   EXPECT_TRUE(PlayAttempt({13, c.MakeStroke()}).won());
 }
 
+// The grid lays strokes at the start road's heights only; the bridges laid on the ground
+// reach the higher road of level 13 with a level end the same height above each road, and
+// one of them wins.
+TEST(StrokeSearch, BridgesLaidOnTheGroundReachBothRoadsOfLevel13) {
+  const MapProbe map = ProbeMap(13);
+  std::vector<Attempt> bothRoads;
+  for (const Candidate& c : AnchoredCandidates(map)) {
+    ASSERT_EQ(c.family, StrokeFamily::StepBridge);
+    const float left = c.p[0] - c.p[2] / 2, right = c.p[0] + c.p[2] / 2;
+    EXPECT_GE(std::fabs(left - map.car.x), 0.8f) << "no end on the car";
+    if (left < -4.6f && right > 4.6f && std::fabs(c.p[3] - 1.3f) < 0.05f)
+      bothRoads.push_back({13, c.MakeStroke(), 14, true});
+  }
+  ASSERT_FALSE(bothRoads.empty());
+  int won = 0;
+  for (const AttemptSummary& r : RunAttempts(bothRoads, 2)) won += r.won() ? 1 : 0;
+  EXPECT_GT(won, 0);
+}
+
 }  // namespace
 }  // namespace qm

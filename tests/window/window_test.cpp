@@ -143,7 +143,7 @@ class GameWindowTest : public ::testing::Test {
 
 TEST_F(GameWindowTest, PictureReadBackMatchesTheOffscreenRenderOfTheSameMoment) {
   REQUIRE_DISPLAY();
-  Open(360, 640);
+  ASSERT_NO_FATAL_FAILURE(Open(360, 640));
   RunToLevel();
   SDL_Surface* shown = window_->RunFrameAndReadBack();
   ASSERT_NE(shown, nullptr);
@@ -173,7 +173,7 @@ TEST_F(GameWindowTest, KeptLayersShowWhatDrawingEverythingShowsAndFollowAChange)
   for (bool software : {false, true}) {
     SCOPED_TRACE(software ? "software renderer" : "accelerated renderer");
     window_.reset();
-    Open(360, 640, software);
+    ASSERT_NO_FATAL_FAILURE(Open(360, 640, software));
     CheckKeptLayers();
   }
 }
@@ -210,7 +210,7 @@ void GameWindowTest::CheckKeptLayers() {
 
 TEST_F(GameWindowTest, TinyWideAndHugeWindowsStayLetterboxedPortrait) {
   REQUIRE_DISPLAY();
-  Open(120, 120);
+  ASSERT_NO_FATAL_FAILURE(Open(120, 120));
   for (auto [w, h] : {std::pair{120, 120}, std::pair{900, 300}, std::pair{2400, 3000}}) {
     SDL_SetWindowSize(window_->window(), w, h);
     for (int i = 0; i < 3; ++i) window_->RunFrame();
@@ -229,7 +229,7 @@ TEST_F(GameWindowTest, TinyWideAndHugeWindowsStayLetterboxedPortrait) {
 
 TEST_F(GameWindowTest, FocusChangesReachTheListeners) {
   REQUIRE_DISPLAY();
-  Open(180, 320);
+  ASSERT_NO_FATAL_FAILURE(Open(180, 320));
   // The display's own focus events (with or without a window manager) come first.
   for (int i = 0; i < 10; ++i) window_->RunFrame();
   std::vector<bool> heard;
@@ -251,7 +251,7 @@ TEST_F(GameWindowTest, FocusChangesReachTheListeners) {
 
 TEST_F(GameWindowTest, AStalledFrameIsClampedAndAVibrationShakesTheViewBriefly) {
   REQUIRE_DISPLAY();
-  Open(180, 320);
+  ASSERT_NO_FATAL_FAILURE(Open(180, 320));
   window_->RunFrame();
   // A stall (a window drag, a debugger) must not fast-forward the game.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -277,10 +277,10 @@ TEST_F(GameWindowTest, AStalledFrameIsClampedAndAVibrationShakesTheViewBriefly) 
 // level 1 starts.
 TEST_F(GameWindowTest, TheAppOpenAdvertOverTheLoadingScreenClosesWithTheMouse) {
   REQUIRE_DISPLAY();
-  Open(360, 640);
+  ASSERT_NO_FATAL_FAILURE(Open(360, 640));
   RunToLevel();  // the first start: no app-open advert
   window_.reset();
-  Open(360, 640);
+  ASSERT_NO_FATAL_FAILURE(Open(360, 640));
   services::DesktopMobileAds* ads = nullptr;
   for (int i = 0; i < 600 && !(ads && ads->AppOpenShowing()); ++i) {
     window_->RunFrame();

@@ -15,6 +15,14 @@ constexpr size_t kMinTriangles = 256;
 // between the clouds and the cars); a second texture costs more memory than it saves time.
 constexpr size_t kMaxSlots = 1;
 constexpr uint64_t kKeepFrames = 120;
+// A still run that grows past the kept layer (the cars stop for a frame between two physics
+// steps, so everything looks still) is drawn as the kept layer plus the rest until it has
+// held this many frames: rebuilding at once, and again when the cars move on, drew the
+// whole layer twice for one still frame.
+constexpr int kGrowFrames = 8;
+// A renderer that has changed this many times, and the frames it must then stay still.
+constexpr int kMoverChanges = 2;
+constexpr uint64_t kSettleFrames = 30;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -94,7 +102,6 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   const int w = static_cast<int>(std::lround(viewport.w * sx));
   const int h = static_cast<int>(std::lround(viewport.h * sy));
   if (w <= 0 || h <= 0) return false;
-  key = Mix(Mix(key, static_cast<uint64_t>(w)), static_cast<uint64_t>(h));
   Slot* slot = Find(key);
   canvas.Flush();  // what lies under the layer goes first
   if (!slot) {
@@ -168,7 +175,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
   probe.SetWorldShift(canvas.worldShift());
   probe.RecordContent(true);
   items_.clear();
-  std::unordered_map<uint64_t, uint64_t> now;
+  std::unordered_map<uint64_t, History> now;
   now.reserve(order.size());
   for (Renderer* r : order) {
     probe.ResetContent();
@@ -177,13 +184,34 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     const Canvas::Content& c = probe.content();
     const uint64_t hash = Mix(c.hash, r->creationIndex());
     auto it = previous_.find(r->creationIndex());
-    items_.push_back({hash, c.triangles, it != previous_.end() && it->second == hash, c.translucent,
-                      c.textured, c.minX, c.minY, c.maxX, c.maxY});
-    now[r->creationIndex()] = hash;
+    History h{hash, frame_, 0};
+    if (it != previous_.end()) {
+      h = it->second;
+      if (h.hash != hash) {
+        h = {hash, frame_, static_cast<uint8_t>(std::min(h.changes + 1, 255))};
+      }
+    }
+    // A renderer seen to change again and again (clouds stepping, cars) joins a layer only
+    // once it has been still for a while: taking it in, and out again at its next step,
+    // drew the whole layer twice each time.
+    const bool steady = it != previous_.end() && it->second.hash == hash &&
+                        (h.changes < kMoverChanges || frame_ - h.since >= kSettleFrames);
+    items_.push_back(
+        {hash, c.triangles, steady, c.translucent, c.textured, c.minX, c.minY, c.maxX, c.maxY});
+    now[r->creationIndex()] = h;
   }
   previous_.swap(now);
 
   const SDL_Color bg{background.r, background.g, background.b, 255};
+  // Layer keys include the target's pixel size: a resize draws every layer anew.
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const auto sized = [&](uint64_t k) {
+    return Mix(Mix(k, static_cast<uint64_t>(std::lround(viewport.w * sx))),
+               static_cast<uint64_t>(std::lround(viewport.h * sy)));
+  };
   size_t i = 0;
   while (i < order.size()) {
     // A run of renderers unchanged since the last frame. Translucent triangles only where
@@ -193,6 +221,10 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     uint64_t key = bottom ? Mix(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
     size_t j = i, triangles = 0;
     Box box;
+    // The longest start of the run that is kept already.
+    size_t keptEnd = i;
+    uint64_t keptKey = 0;
+    Box keptBox;
     while (j < order.size() && items_[j].steady && !items_[j].textured &&
            (bottom || premultiplied_ || !items_[j].translucent)) {
       const Item& item = items_[j];
@@ -201,6 +233,19 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
              std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
       ++j;
+      if (Find(sized(key))) keptEnd = j, keptKey = sized(key), keptBox = box;
+    }
+    key = sized(key);
+    if (keptEnd > i && keptEnd < j) {
+      // The run has grown past its kept layer: keep using that layer (the rest is drawn)
+      // until the longer run has held for a while.
+      growFrames_ = growKey_ == key ? growFrames_ + 1 : 1;
+      growKey_ = key;
+      if (growFrames_ < kGrowFrames &&
+          DrawLayer(canvas, order, i, keptEnd, keptKey, bottom, bg, keptBox)) {
+        for (i = keptEnd; i < j; ++i) order[i]->Draw(canvas);
+        continue;
+      }
     }
     if (j > i && triangles >= kMinTriangles &&
         DrawLayer(canvas, order, i, j, key, bottom, bg, box)) {

@@ -65,9 +65,16 @@ class LayerCache {
   bool premultiplied_ = false;  // layers above the bottom may hold translucent triangles
   SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
   std::vector<Slot> slots_;
-  std::unordered_map<uint64_t, uint64_t> previous_;  // creation index -> content hash
+  struct History {
+    uint64_t hash;   // what it drew last
+    uint64_t since;  // the frame it started drawing that
+    uint8_t changes;
+  };
+  std::unordered_map<uint64_t, History> previous_;  // creation index -> its history
   std::vector<Item> items_;
   uint64_t frame_ = 0;
+  uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames
+  int growFrames_ = 0;
   int lastCopied_ = 0, lastBuilt_ = 0;
 };
 

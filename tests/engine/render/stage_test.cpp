@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render_fixture.h"
 
 namespace qm::render::test {
@@ -67,6 +69,65 @@ TEST_F(StageTest, OverlaysAreDrawnLastInTheOrderAdded) {
   EXPECT_TRUE(ColorNear(pic.At(10, 10), {0, 1, 0, 1}));
   EXPECT_TRUE(ColorNear(pic.At(kWidth - 10, kWidth - 10), {0, 0, 1, 1}));
   EXPECT_TRUE(ColorNear(pic.At(kWidth / 2, kHeight - 100), {1, 0, 0, 1}));
+}
+
+// Moves its object by a step on every `every`-th frame (a cloud stepping), or on every frame
+// but those (a car that rests between two physics steps).
+class Stepper : public Component {
+ public:
+  int every = 5;
+  bool pauses = false;
+  void Update() override {
+    const bool step = (++frames_ % every == 0) != pauses;
+    if (step) transform().SetLocalPosition(transform().localPosition() + Vec3{0.05f, 0, 0});
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+// Something that changes now and then, inside or on top of the still world, must not make
+// the kept layer be drawn anew twice per change (once without it, once with it again); and
+// what is shown stays what drawing everything shows.
+TEST_F(StageTest, AStepperInsideOrOnTheStillWorldDoesNotRebuildItsLayer) {
+  struct Case {
+    const char* name;
+    int order;  // 1: between the still parts, 3: over them
+    int every;
+    bool pauses;
+  };
+  for (const Case& c : {Case{"cloud stepping between", 1, 5, false},
+                        Case{"car resting now and then, on top", 3, 6, true}}) {
+    SCOPED_TRACE(c.name);
+    ShapeRenderer& mover = Box({-3, 2}, {0.5f, 0.3f}, {1, 1, 1, 1}, c.order);
+    Stepper& stepper = mover.gameObject().AddComponent<Stepper>();
+    stepper.every = c.every;
+    stepper.pauses = c.pauses;
+    std::vector<GameObject*> still;
+    still.push_back(&Box({0, -3}, {10, 2}, {0.2f, 0.5f, 0.2f, 1}, 0).gameObject());
+    for (int i = 0; i < 160; ++i)  // 320 triangles: enough to be kept
+      still.push_back(&Box({-2.5f + 0.3f * (i % 16), -1.0f - 0.2f * (i / 16)}, {0.2f, 0.1f},
+                           {0.4f, 0.3f, 0.1f, 1}, 2)
+                           .gameObject());
+    for (int f = 0; f < 20; ++f) runtime_->Frame();  // settles in
+    int built = 0, copied = 0;
+    for (int f = 0; f < 60; ++f) {
+      runtime_->Frame();
+      built += stage_->layers().lastBuilt();
+      copied += stage_->layers().lastCopied();
+    }
+    EXPECT_LE(built, 1);
+    EXPECT_EQ(copied, 60);
+    // A frame that moves nothing, kept and drawn whole.
+    const Picture kept = Window();
+    stage_->SetLayersKept(false);
+    stage_->Render();
+    EXPECT_TRUE(kept == Window()) << "the kept layer shows something else";
+    stage_->SetLayersKept(true);
+    Destroy(mover.gameObject());
+    for (GameObject* o : still) Destroy(*o);
+    runtime_->Frame();
+  }
 }
 
 }  // namespace
