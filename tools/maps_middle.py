@@ -148,6 +148,19 @@ def bridge_for_the_bullet():
 
 
 
+@map_("55")
+def shield_then_topple():
+    m = Map("55", "Shield, Then Topple", "a cannon behind the car fires along the road as the cars start: stand a shield between them, and the car drives on over the switch of the cannon that knocks the plank across the pit ahead", "M4 M5")
+    m.start(-4.3, 0)
+    m.road(plank_pit(m, 3.2))
+    m.cannon("cannonBehind", -6.6, 0.5, -90, auto=True)
+    m.switch(-3.0, 0, "cannon")
+    m.block_draw("nodraw", -3.2, -1.0, 7.5, 8.5)
+    m.flag(5.0, 0)
+    m.solution(line((-6.0, 0.1), (-5.55, 1.5), (-5.1, 0.1)))
+    return m
+
+
 @map_("56")
 def arch_for_two():
     m = Map("56", "The Arch", "a cannon on the road behind the car and one on the ledge above the flag fire as the cars start: one long arch over the car, a leg before each cannon, shields from both", "M4")
