@@ -156,7 +156,16 @@ void BackgroundController::LateUpdate() {
   Camera* cam = _camera.get();
   if (!image || !cam) return;
   Bounds view = cam->ViewBounds();
-  image->transform().SetPosition({view.Center().x, view.Center().y, 0});
+  // Placed again only when the view moved or something else moved the backdrop: placing it
+  // where it already is would still mark it and all its decor as moved.
+  Transform& backdrop = image->transform();
+  const Vec3 at{view.Center().x, view.Center().y, 0};
+  if (!_placed || at != _placedAt || backdrop.version() != _placedVersion) {
+    backdrop.SetPosition(at);
+    _placed = true;
+    _placedAt = at;
+    _placedVersion = backdrop.version();
+  }
   if (image->size() != view.Size()) image->SetBox(view.Size());
   if (GameObject* decor = _decor.get()) {
     const float s = view.Size().y / kDecorFrameHeight;
@@ -173,8 +182,9 @@ void BackgroundController::LateUpdate() {
     if (!cloud) continue;
     float x = std::fmod(d.x + d.speed * t + kDriftHalfWidth, 2 * kDriftHalfWidth);
     if (x < 0) x += 2 * kDriftHalfWidth;
-    Vec3 p = cloud->transform().localPosition();
-    cloud->transform().SetLocalPosition({x - kDriftHalfWidth, p.y, p.z});
+    const Vec3 p = cloud->transform().localPosition();
+    if (p.x != x - kDriftHalfWidth)
+      cloud->transform().SetLocalPosition({x - kDriftHalfWidth, p.y, p.z});
   }
 }
 

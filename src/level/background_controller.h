@@ -3,6 +3,7 @@
 // and sometimes changed after a win, with its decor (a sun and its glow, drifting clouds,
 // two rows of distant hills). The backdrop and the decor follow the camera's view, so they
 // fill the screen whatever the size of the map, and are drawn behind everything.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -47,6 +48,10 @@ class BackgroundController : public Component {
   void ApplyPicture();
   int _shown = -1;
   Ref<Camera> _camera;
+  // Where LateUpdate last placed the backdrop, and its transform's version just after.
+  bool _placed = false;
+  Vec3 _placedAt;
+  uint64_t _placedVersion = 0;
   // The decor's root (a child of the backdrop's object) and its parts, tinted per picture.
   Ref<GameObject> _decor;
   std::vector<Ref<ShapeRenderer>> _sun, _farHills, _nearHills, _clouds;

@@ -90,9 +90,11 @@ Sequence WinView::DelayShowAdsInter() {
 void WinView::PlayConfetti() {
   GameObject* confetti = _confeti.get();
   if (!confetti) return;
+  // The last showing's tweens go first, all of them: each search runs through every tween
+  // playing, and would otherwise also go through the new pieces' tweens.
+  for (Transform* t : confetti->transform().children()) tween::KillTweensOf(t->gameObject());
   for (Transform* t : confetti->transform().children()) {
     GameObject& piece = t->gameObject();
-    tween::KillTweensOf(piece);
     piece.transform().SetLocalPosition({});
     piece.transform().SetLocalEulerAngles({});
     const float dx = random::Range(-260.0f, 260.0f);

@@ -1,5 +1,6 @@
 #include "engine/core/runtime.h"
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,6 +19,11 @@ std::filesystem::path& DefaultAssets() {
   return dir;
 }
 }  // namespace
+
+size_t detail::NewServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 void SetDefaultAssetDir(std::filesystem::path dir) { DefaultAssets() = std::move(dir); }
 const std::filesystem::path& DefaultAssetDir() { return DefaultAssets(); }
@@ -38,10 +44,13 @@ Runtime::~Runtime() {
   // Then the services, the last added first.
   stages_.clear();
   while (!serviceOrder_.empty()) {
-    services_.erase(serviceOrder_.back());
+    // A service going away is no longer found, not even by its own destructor.
+    slots_[serviceOrder_.back().second] = nullptr;
+    services_.erase(serviceOrder_.back().first);
     serviceOrder_.pop_back();
   }
   services_.clear();
+  slots_.clear();
   scenes_.reset();
   gCurrent = nullptr;
 }

@@ -2,11 +2,13 @@
 // The runtime: owns the scenes, the clock, the sequence runner and the engine services,
 // and runs frames in the order documented in platform/scene.h. One runtime exists at a
 // time; the app and every test fixture create their own.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -41,6 +43,16 @@ struct RuntimeOptions {
 
 class SceneRuntime;
 
+namespace detail {
+/// A number of its own for each service type, handed out on first use.
+size_t NewServiceSlot();
+template <class T>
+size_t ServiceSlot() {
+  static const size_t slot = NewServiceSlot();
+  return slot;
+}
+}  // namespace detail
+
 class Runtime {
  public:
   explicit Runtime(RuntimeOptions options = {});
@@ -69,7 +81,10 @@ class Runtime {
     T& ref = *service;
     if constexpr (std::is_base_of_v<FrameStage, T>) stages_.push_back(&ref);
     auto key = std::type_index(typeid(T));
-    if (!services_.count(key)) serviceOrder_.push_back(key);
+    const size_t slot = detail::ServiceSlot<T>();
+    if (!services_.count(key)) serviceOrder_.push_back({key, slot});
+    if (slots_.size() <= slot) slots_.resize(slot + 1, nullptr);
+    slots_[slot] = &ref;
     services_[key] = std::shared_ptr<void>(std::move(service));
     return ref;
   }
@@ -83,8 +98,9 @@ class Runtime {
   }
   template <class T>
   T* Service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    // Asked many times a frame: an index, not a hash of the type's name.
+    const size_t slot = detail::ServiceSlot<T>();
+    return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
   }
 
   SceneRuntime& scenes() { return *scenes_; }
@@ -93,7 +109,8 @@ class Runtime {
   RuntimeOptions options_;
   std::unique_ptr<SceneRuntime> scenes_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  std::vector<std::pair<std::type_index, size_t>> serviceOrder_;  // with each one's slot
+  std::vector<void*> slots_;  // by service slot: what Service<T>() returns
   std::vector<FrameStage*> stages_;
   friend class SceneRuntime;
 };

@@ -117,6 +117,8 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void PhysicsWorld::Impl::Compact() {
+  if (!holes) return;
+  holes = false;
   auto isNull = [](const auto& p) { return p == nullptr; };
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), isNull), bodies.end());
   colliders.erase(std::remove_if(colliders.begin(), colliders.end(), isNull), colliders.end());
@@ -233,7 +235,10 @@ void PhysicsWorld::Impl::DropGroundIfEmpty(BodyRecord* br) {
   DestroyBody(*br);
   groundOf.erase(br->owner);
   for (auto& p : bodies)
-    if (p.get() == br) p.reset();
+    if (p.get() == br) {
+      p.reset();
+      holes = true;
+    }
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderRecord& cr) {

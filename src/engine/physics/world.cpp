@@ -78,7 +78,10 @@ void PhysicsWorld::Impl::Unregister(Rigidbody& rb) {
       }
   }
   for (auto& p : bodies)
-    if (p.get() == br) p.reset();
+    if (p.get() == br) {
+      p.reset();
+      holes = true;
+    }
   structureDirty = true;
   if (!silent) Dispatch(&affected);
 }
@@ -122,7 +125,10 @@ void PhysicsWorld::Impl::Unregister(Collider& c) {
   }
   c.record_ = nullptr;
   for (auto& p : colliders)
-    if (p.get() == cr) p.reset();
+    if (p.get() == cr) {
+      p.reset();
+      holes = true;
+    }
   if (!silent) Dispatch(&affected);
 }
 
@@ -147,7 +153,10 @@ void PhysicsWorld::Impl::Unregister(WheelJoint& j) {
   jr->b2 = nullptr;
   j.record_ = nullptr;
   for (auto& p : joints)
-    if (p.get() == jr) p.reset();
+    if (p.get() == jr) {
+      p.reset();
+      holes = true;
+    }
 }
 
 void PhysicsWorld::Impl::Forget(WheelJoint& j) { Unregister(j); }

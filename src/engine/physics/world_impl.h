@@ -125,6 +125,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   double simulateSeconds = 0;
   double worstStepSeconds = 0;
   bool measureSteps = false;
+  bool holes = false;           // a record was dropped: Compact closes the gaps at the next sync
   bool movedByPending = false;  // a pending move placed a transform during this step
   std::vector<std::pair<int, detail::BodyRecord*>> movedScratch;  // WriteBack's list
   float lastDt = 0.02f;
