@@ -17,6 +17,7 @@
 #include "app/game_window.h"
 #include "app/level_session.h"
 #include "app/play_commands.h"
+#include "app/pointer_events.h"
 #include "app/redraw_gate.h"
 #include "app/window_commands.h"
 #include "data/user_data.h"
@@ -77,42 +78,6 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
-
-// Pushes a pointer event through SDL's queue, as the mouse or a finger would make it.
-void PushPointer(GameWindow& window, Uint32 mouseType, Vec2 canvas, bool touch) {
-  SDL_Event e{};
-  if (touch) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window.window(), &w, &h);
-    const Vec2 at = window.CanvasToWindow(canvas);
-    e.type = mouseType == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN
-             : mouseType == SDL_MOUSEBUTTONUP ? SDL_FINGERUP
-                                              : SDL_FINGERMOTION;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 1;
-    e.tfinger.x = at.x / static_cast<float>(std::max(w - 1, 1));
-    e.tfinger.y = at.y / static_cast<float>(std::max(h - 1, 1));
-    e.tfinger.pressure = 1;
-    e.tfinger.windowID = SDL_GetWindowID(window.window());
-  } else {
-    const Vec2 at = window.CanvasToWindow(canvas);
-    e.type = mouseType;
-    if (mouseType == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(window.window());
-      e.motion.state = SDL_BUTTON_LMASK;
-      e.motion.x = static_cast<int>(std::lround(at.x));
-      e.motion.y = static_cast<int>(std::lround(at.y));
-    } else {
-      e.button.windowID = SDL_GetWindowID(window.window());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = mouseType == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<int>(std::lround(at.x));
-      e.button.y = static_cast<int>(std::lround(at.y));
-    }
-  }
-  SDL_PushEvent(&e);
-}
 
 Vec2 WorldToCanvas(Vec2 world) {
   Camera* cam = Camera::Main();

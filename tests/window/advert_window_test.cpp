@@ -8,6 +8,7 @@
 
 #include "ads/mediation_manager.h"
 #include "app/game_window.h"
+#include "app/pointer_events.h"
 #include "core/event_manager.h"
 #include "drawing/draw_utils.h"
 #include "engine/device/desktop_device.h"
@@ -59,21 +60,7 @@ class AdvertWindowTest : public ::testing::Test {
     }
     return done();
   }
-  void Click(Vec2 canvas) {
-    const Vec2 at = window_->CanvasToWindow(canvas);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = SDL_GetWindowID(window_->window());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<int>(std::lround(at.x));
-      e.button.y = static_cast<int>(std::lround(at.y));
-      SDL_PushEvent(&e);
-      window_->RunFrame();
-    }
-  }
+  void Click(Vec2 canvas) { app::ClickAt(*window_, canvas); }
   test::TempDir data_;
   std::unique_ptr<app::GameWindow> window_;
 };

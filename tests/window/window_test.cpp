@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_window.h"
+#include "app/pointer_events.h"
 #include "drawing/draw_utils.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/stage.h"
@@ -298,19 +299,7 @@ TEST_F(GameWindowTest, TheAppOpenAdvertOverTheLoadingScreenClosesWithTheMouse) {
         o->transform().parent()->gameObject().name() == "AppOpenAd")
       close = o->GetComponent<UIRect>();
   ASSERT_NE(close, nullptr);
-  const Vec2 at = window_->CanvasToWindow(close->center);
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = SDL_GetWindowID(window_->window());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(std::lround(at.x));
-    e.button.y = static_cast<int>(std::lround(at.y));
-    SDL_PushEvent(&e);
-    window_->RunFrame();
-  }
+  app::ClickAt(*window_, close->center);
   EXPECT_FALSE(ads->AppOpenShowing());
   for (int i = 0; i < 600; ++i) {
     window_->RunFrame();
