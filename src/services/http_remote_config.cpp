@@ -17,12 +17,6 @@
 namespace qm::services {
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 std::string Seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", s);
@@ -57,7 +51,7 @@ std::optional<HttpUrl> ParseHttpUrl(const std::string& text, std::string* why) {
   const size_t schemeEnd = text.find("://");
   if (schemeEnd == std::string::npos) return fail("it does not start with http:// or https://");
   HttpUrl url;
-  url.scheme = Lower(text.substr(0, schemeEnd));
+  url.scheme = LowerAscii(text.substr(0, schemeEnd));
   if (url.scheme != "http" && url.scheme != "https")
     return fail("only http:// and https:// addresses are fetched");
   const size_t hostStart = schemeEnd + 3;

@@ -10,12 +10,6 @@
 namespace qm::services {
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 // A value the server sent that does not read as the type asked for: said once per read, so
 // the log shows which variable the server got wrong.
 void WrongType(const std::string& key, const nlohmann::json& value, const char* expected,
@@ -82,7 +76,7 @@ bool JsonRemoteConfig::GetBool(const std::string& key) const {
     if (v->is_boolean()) return v->get<bool>();
     if (v->is_number()) return v->get<double>() != 0;
     if (v->is_string()) {
-      const std::string s = Lower(v->get<std::string>());
+      const std::string s = LowerAscii(v->get<std::string>());
       if (s == "true" || s == "1" || s == "yes" || s == "on") return true;
       if (s == "false" || s == "0" || s == "no" || s == "off") return false;
     }
@@ -103,6 +97,12 @@ std::string JsonRemoteConfig::GetString(const std::string& key) const {
   if (it == defaults_.end()) return {};
   nlohmann::json n = it->second;
   return n.dump();
+}
+
+std::string LowerAscii(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
 }
 
 }  // namespace qm::services

@@ -40,4 +40,7 @@ class JsonRemoteConfig : public RemoteConfig {
   std::string throttledEndTime_;
 };
 
+/// `s` with ASCII letters in lower case (remote values and URL schemes compare so).
+std::string LowerAscii(std::string s);
+
 }  // namespace qm::services

@@ -353,23 +353,32 @@ struct Canvas::Scratch {
   size_t keptVertices = 0;
 };
 
+namespace {
+
+// An FNV-style hash, a word at a time, continuing from `h`: cheap next to drawing the bytes,
+// and any changed byte changes it.
+uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+
+}  // namespace
+
 Canvas::~Canvas() { Flush(); }
 
 void Canvas::Feather(uint32_t base, size_t firstIndex) {
   // Kept for the thread's life: a window makes a canvas every frame.
   thread_local Scratch s;
   uint64_t key = 0xcbf29ce484222325ull;
-  auto mix = [&key](const void* data, size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      key = (key ^ word) * 0x100000001b3ull;
-      key ^= key >> 29;
-    }
-    for (; i < bytes; ++i) key = (key ^ p[i]) * 0x100000001b3ull;
-  };
+  auto mix = [&key](const void* data, size_t bytes) { key = HashBytes(key, data, bytes); };
   mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
   for (size_t i = firstIndex; i < indices_.size(); ++i) {
     const uint32_t local = indices_[i] - base;
@@ -403,19 +412,7 @@ void Canvas::Feather(uint32_t base, size_t firstIndex) {
 }
 
 void Canvas::Mix(const void* data, size_t bytes) {
-  // An FNV-style hash, a word at a time: cheap next to drawing the bytes, and any changed byte
-  // changes it.
-  uint64_t h = content_.hash ^ 0xcbf29ce484222325ull;
-  const auto* p = static_cast<const unsigned char*>(data);
-  size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    h = (h ^ word) * 0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  content_.hash = h;
+  content_.hash = HashBytes(content_.hash ^ 0xcbf29ce484222325ull, data, bytes);
 }
 
 float Canvas::pixelsPerUnit() const { return std::sqrt(view_.c * view_.c + view_.d * view_.d); }
