@@ -137,7 +137,6 @@ std::string AttemptResult::ToJson() const {
 }
 
 namespace {
-// A new folder only this user can enter, under a name nobody could have prepared.
 // Where throwaway session folders go: the system's memory-backed folder when it has one and
 // TMPDIR names no other place. Making and removing a folder on a busy disk costs
 // milliseconds, more than a whole session.
@@ -149,20 +148,21 @@ std::filesystem::path ScratchParent() {
   return std::filesystem::temp_directory_path();
 }
 
-std::filesystem::path MakeTempDir() {
+}  // namespace
+
+std::filesystem::path MakePrivateDataDir() {
   std::string pattern = (ScratchParent() / "quillmarsh-session-XXXXXX");
   if (!::mkdtemp(pattern.data()))
     throw std::filesystem::filesystem_error("cannot create a private data folder", pattern,
                                             std::error_code(errno, std::generic_category()));
   return pattern;
 }
-}  // namespace
 
 LevelSession::LevelSession(int level, std::filesystem::path dataDir, uint64_t seed,
                            std::filesystem::path assetDir)
     : level_(level) {
   if (dataDir.empty()) {
-    tempDir_ = MakeTempDir();
+    tempDir_ = MakePrivateDataDir();
     dataDir = tempDir_;
   }
   RuntimeOptions options;

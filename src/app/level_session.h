@@ -17,6 +17,11 @@
 namespace qm {
 
 /// A recorded stroke: world points, one per frame.
+/// A new data folder only this user can enter, under a name nobody could have prepared (the
+/// system's memory-backed folder when there is one); the caller removes it. Throws when none
+/// can be made.
+std::filesystem::path MakePrivateDataDir();
+
 struct Stroke {
   std::vector<Vec2> points;
 };

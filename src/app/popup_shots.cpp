@@ -1,6 +1,5 @@
 #include "app/popup_shots.h"
-
-#include <unistd.h>
+#include "app/level_session.h"
 
 #include <iostream>
 
@@ -77,9 +76,7 @@ bool ShotOfPopupScreen(const std::string& screen, const std::filesystem::path& d
   RuntimeOptions options;
   options.dataDir = dataDir;
   if (options.dataDir.empty()) {
-    tempDir = std::filesystem::temp_directory_path() /
-              ("quillmarsh-popup-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(tempDir);
+    tempDir = MakePrivateDataDir();
     options.dataDir = tempDir;
   }
   bool ok = false;

@@ -1,6 +1,5 @@
 #include "app/screen_shots.h"
-
-#include <unistd.h>
+#include "app/level_session.h"
 
 #include <iostream>
 
@@ -82,9 +81,7 @@ bool ShotOfStartupScreen(const std::string& screen, const std::filesystem::path&
   RuntimeOptions options;
   options.dataDir = dataDir;
   if (options.dataDir.empty()) {
-    tempDir =
-        std::filesystem::temp_directory_path() / ("quillmarsh-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(tempDir);
+    tempDir = MakePrivateDataDir();
     options.dataDir = tempDir;
   }
   bool ok = false;

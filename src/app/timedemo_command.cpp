@@ -110,9 +110,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
   wo.width = opts.width;
   wo.height = opts.height;
   if (wo.dataDir.empty()) {
-    tempDir = std::filesystem::temp_directory_path() /
-              ("quillmarsh-timedemo-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(tempDir);
+    tempDir = MakePrivateDataDir();
     wo.dataDir = tempDir;
   }
   std::string error;
