@@ -484,19 +484,42 @@ bool Canvas::FeatherInOwnSpace(const Affine& m, const std::vector<Vec2>& points,
   if (ramp.indices.empty()) return true;
   // Placed from the mesh's own vertices as this frame has them, so the ramp meets the mesh
   // exactly; the shifts turn with it.
+  // An edge's piece of ramp well off the target (a ground reaching past the screen's side)
+  // is left out, as when the ramp is made from the placed points.
   const float inv = 1.0f / keyScale;
+  const float margin = 2 * pixel_;
+  const float right = static_cast<float>(width_) + margin;
+  const float bottom = static_cast<float>(height_) + margin;
   s.vertices.clear();
-  for (size_t i = 0; i < ramp.from.size(); ++i) {
-    const CanvasVertex& v = vertices_[base + ramp.from[i]];
-    const Vec2 d = ramp.offset[i];
-    s.vertices.push_back(
-        {v.x + (m.a * d.x + m.c * d.y) * inv, v.y + (m.b * d.x + m.d * d.y) * inv, ramp.colors[i]});
+  s.indices.clear();
+  for (size_t q = 0; q + 3 < ramp.from.size(); q += 4) {
+    CanvasVertex placed[4];
+    for (size_t k = 0; k < 4; ++k) {
+      const CanvasVertex& v = vertices_[base + ramp.from[q + k]];
+      const Vec2 d = ramp.offset[q + k];
+      placed[k] = {v.x + (m.a * d.x + m.c * d.y) * inv, v.y + (m.b * d.x + m.d * d.y) * inv,
+                   ramp.colors[q + k]};
+    }
+    auto all = [&placed](auto off) {
+      return off(placed[0]) && off(placed[1]) && off(placed[2]) && off(placed[3]);
+    };
+    if (all([&](const CanvasVertex& v) { return v.x < -margin; }) ||
+        all([&](const CanvasVertex& v) { return v.y < -margin; }) ||
+        all([&](const CanvasVertex& v) { return v.x > right; }) ||
+        all([&](const CanvasVertex& v) { return v.y > bottom; }))
+      continue;
+    const auto first = static_cast<uint32_t>(s.vertices.size());
+    s.vertices.insert(s.vertices.end(), placed, placed + 4);
+    const size_t at = q / 4 * 6;
+    for (size_t k = 0; k < 6; ++k)
+      s.indices.push_back(first + ramp.indices[at + k] - static_cast<uint32_t>(q));
   }
+  if (s.indices.empty()) return true;
   Begin(false);  // the ramp blends; the mesh under it may be flushed first
   const auto rampBase = static_cast<uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), s.vertices.begin(), s.vertices.end());
   const size_t from = indices_.size();
-  for (uint32_t i : ramp.indices) indices_.push_back(rampBase + i);
+  for (uint32_t i : s.indices) indices_.push_back(rampBase + i);
   runs_.push_back({from, true});
   return true;
 }
