@@ -23,16 +23,6 @@ constexpr int kGrowFrames = 8;
 // A renderer that has changed this many times, and the frames it must then stay still.
 constexpr int kMoverChanges = 2;
 constexpr uint64_t kSettleFrames = 30;
-// Pixels around a renderer's box that its smooth edge may reach, and the gap under which two
-// covered parts are copied as one (each copy has its own cost).
-constexpr int kEdgeRoom = 2;
-constexpr int kJoinGap = 32;
-
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
 
 uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -100,46 +90,9 @@ LayerCache::Slot* LayerCache::Claim(int w, int h) {
   return pick;
 }
 
-void LayerCache::CoveredParts(size_t from, size_t to, float px, float py, int w, int h) {
-  // Each renderer's box in the texture's pixels, with room for its smooth edge (a sharp
-  // corner's mitre reaches two pixels out). Boxes that overlap or lie close are joined until
-  // no two parts overlap, so no pixel is blended twice.
-  for (size_t k = from; k < to; ++k) {
-    const Item& item = items_[k];
-    if (!(item.minX <= item.maxX && item.minY <= item.maxY)) continue;
-    const int x0 = std::clamp(static_cast<int>(std::floor(item.minX * px)) - kEdgeRoom, 0, w);
-    const int y0 = std::clamp(static_cast<int>(std::floor(item.minY * py)) - kEdgeRoom, 0, h);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(item.maxX * px)) + kEdgeRoom, x0, w);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(item.maxY * py)) + kEdgeRoom, y0, h);
-    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    if (r.w <= 0 || r.h <= 0) continue;
-    for (size_t p = 0; p < parts_.size();) {
-      const SDL_Rect& q = parts_[p];
-      if (q.x < r.x + r.w + kJoinGap && r.x < q.x + q.w + kJoinGap && q.y < r.y + r.h + kJoinGap &&
-          r.y < q.y + q.h + kJoinGap) {
-        r = Union(q, r);
-        parts_[p] = parts_.back();
-        parts_.pop_back();
-        p = 0;  // the grown part may now reach one already passed
-      } else {
-        ++p;
-      }
-    }
-    parts_.push_back(r);
-  }
-  if (parts_.empty()) return;
-  // Parts that cover most of their whole box go as one copy.
-  long long area = 0;
-  SDL_Rect all = parts_[0];
-  for (const SDL_Rect& r : parts_) {
-    area += static_cast<long long>(r.w) * r.h;
-    all = Union(all, r);
-  }
-  if (parts_.size() > 1 && area * 5 > static_cast<long long>(all.w) * all.h * 4) parts_ = {all};
-}
-
 bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from,
-                           size_t to, uint64_t key, bool opaque, SDL_Color background) {
+                           size_t to, uint64_t key, bool opaque, SDL_Color background,
+                           const Box& box) {
   // The texture has the target's own pixels (the window's, not the logical canvas's), so a
   // copy lands pixel for pixel where the triangles would have.
   SDL_Rect viewport{};
@@ -188,21 +141,23 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   }
   SDL_SetTextureColorMod(slot->texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(slot->texture, 255);
-  // Only the parts the layer covers are copied: the rest is clear, and copying it would
-  // cost blending for nothing (most of a frame's work with Mesa's software rasteriser).
+  // Only the part the layer covers (with a pixel to spare) is copied: the rest is clear,
+  // and copying it would cost a whole target of blending for nothing.
   const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
   const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
-  parts_.clear();
-  if (opaque)
-    parts_.push_back({0, 0, w, h});
-  else
-    CoveredParts(from, to, px, py, w, h);
-  for (const SDL_Rect& part : parts_) {
-    const SDL_FRect at{static_cast<float>(part.x) / px, static_cast<float>(part.y) / py,
-                       static_cast<float>(part.w) / px, static_cast<float>(part.h) / py};
-    if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
-      log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
+  SDL_Rect part{0, 0, w, h};
+  if (!opaque) {
+    const int x0 = std::clamp(static_cast<int>(std::floor(box.minX * px)) - 1, 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor(box.minY * py)) - 1, 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(box.maxX * px)) + 1, x0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(box.maxY * py)) + 1, y0, h);
+    part = {x0, y0, x1 - x0, y1 - y0};
   }
+  if (part.w <= 0 || part.h <= 0) return true;  // nothing of it on the target
+  const SDL_FRect at{static_cast<float>(part.x) / px, static_cast<float>(part.y) / py,
+                     static_cast<float>(part.w) / px, static_cast<float>(part.h) / py};
+  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
+    log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
   ++lastCopied_;
   return true;
 }
@@ -265,16 +220,20 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     const bool bottom = i == 0;
     uint64_t key = bottom ? Mix(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
     size_t j = i, triangles = 0;
+    Box box;
     // The longest start of the run that is kept already.
     size_t keptEnd = i;
     uint64_t keptKey = 0;
+    Box keptBox;
     while (j < order.size() && items_[j].steady && !items_[j].textured &&
            (bottom || premultiplied_ || !items_[j].translucent)) {
       const Item& item = items_[j];
       key = Mix(key, item.hash);
       triangles += item.triangles;
+      box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
+             std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
       ++j;
-      if (Find(sized(key))) keptEnd = j, keptKey = sized(key);
+      if (Find(sized(key))) keptEnd = j, keptKey = sized(key), keptBox = box;
     }
     key = sized(key);
     if (keptEnd > i && keptEnd < j) {
@@ -282,12 +241,14 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       // until the longer run has held for a while.
       growFrames_ = growKey_ == key ? growFrames_ + 1 : 1;
       growKey_ = key;
-      if (growFrames_ < kGrowFrames && DrawLayer(canvas, order, i, keptEnd, keptKey, bottom, bg)) {
+      if (growFrames_ < kGrowFrames &&
+          DrawLayer(canvas, order, i, keptEnd, keptKey, bottom, bg, keptBox)) {
         for (i = keptEnd; i < j; ++i) order[i]->Draw(canvas);
         continue;
       }
     }
-    if (j > i && triangles >= kMinTriangles && DrawLayer(canvas, order, i, j, key, bottom, bg)) {
+    if (j > i && triangles >= kMinTriangles &&
+        DrawLayer(canvas, order, i, j, key, bottom, bg, box)) {
       i = j;
       continue;
     }

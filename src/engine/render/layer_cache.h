@@ -50,12 +50,13 @@ class LayerCache {
     bool steady, translucent, textured;
     float minX, minY, maxX, maxY;
   };
+  struct Box {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  };
   // Copies the layer of `order[from, to)` from its texture, drawing the texture first if the
   // layer is new. False when no texture can be had (the caller draws the renderers then).
   bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from, size_t to,
-                 uint64_t key, bool opaque, SDL_Color background);
-  // The parts of a w x h texture that the renderers items_[from, to) cover, into parts_.
-  void CoveredParts(size_t from, size_t to, float px, float py, int w, int h);
+                 uint64_t key, bool opaque, SDL_Color background, const Box& box);
   Slot* Find(uint64_t key);
   Slot* Claim(int w, int h);
 
@@ -71,7 +72,6 @@ class LayerCache {
   };
   std::unordered_map<uint64_t, History> previous_;  // creation index -> its history
   std::vector<Item> items_;
-  std::vector<SDL_Rect> parts_;
   uint64_t frame_ = 0;
   uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames
   int growFrames_ = 0;

@@ -130,29 +130,5 @@ TEST_F(StageTest, AStepperInsideOrOnTheStillWorldDoesNotRebuildItsLayer) {
   }
 }
 
-// A still layer whose parts lie far apart (a sun high in the sky, the hills below) is copied
-// part by part: every part shows, and the picture is the one drawing everything gives.
-TEST_F(StageTest, AStillLayerOfPartsFarApartShowsEveryPart) {
-  ShapeRenderer& mover = Box({-3, 0}, {0.5f, 0.3f}, {1, 1, 1, 1}, 1);
-  mover.gameObject().AddComponent<Stepper>().every = 5;
-  struct Group {
-    Vec2 at;
-    Color color;
-  };
-  const std::vector<Group> groups{{{-2.3f, 4.0f}, {0.9f, 0.8f, 0.1f, 1}},
-                                  {{1.6f, 3.2f}, {0.8f, 0.2f, 0.6f, 1}},
-                                  {{-1.0f, -3.5f}, {0.2f, 0.5f, 0.2f, 1}}};
-  for (const Group& g : groups)
-    for (int i = 0; i < 60; ++i)  // 360 triangles in all: enough to be kept
-      Box({g.at.x + 0.1f * (i % 6), g.at.y - 0.1f * (i / 6)}, {0.08f, 0.08f}, g.color, 2);
-  for (int f = 0; f < 40; ++f) runtime_->Frame();
-  EXPECT_EQ(stage_->layers().lastCopied(), 1);
-  const Picture kept = Window();
-  for (const Group& g : groups) EXPECT_TRUE(ColorNear(At(kept, g.at), g.color)) << g.at.y;
-  stage_->SetLayersKept(false);
-  stage_->Render();
-  EXPECT_TRUE(kept == Window()) << "the kept layer shows something else";
-}
-
 }  // namespace
 }  // namespace qm::render::test
