@@ -351,19 +351,6 @@ struct Canvas::Scratch {
   };
   std::unordered_map<uint64_t, Kept> kept;
   size_t keptVertices = 0;
-  // Ramps of meshes that only move, turn or mirror (cars, wheels, see-saws), built once in
-  // the mesh's own points scaled to pixels and placed with the mesh each frame: each ramp
-  // vertex is a mesh vertex, or one shifted by `offset` in that space.
-  struct Own {
-    std::vector<uint32_t> from;
-    std::vector<Vec2> offset;
-    std::vector<SDL_Color> colors;
-    std::vector<uint32_t> indices;
-  };
-  std::unordered_map<uint64_t, Own> own;
-  size_t ownVertices = 0;
-  std::vector<CanvasVertex> scaled;
-  std::vector<uint32_t> sources;
 };
 
 namespace {
@@ -387,14 +374,9 @@ uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
 
 Canvas::~Canvas() { Flush(); }
 
-Canvas::Scratch& Canvas::ThreadScratch() {
+void Canvas::Feather(uint32_t base, size_t firstIndex) {
   // Kept for the thread's life: a window makes a canvas every frame.
   thread_local Scratch s;
-  return s;
-}
-
-void Canvas::Feather(uint32_t base, size_t firstIndex) {
-  Scratch& s = ThreadScratch();
   uint64_t key = 0xcbf29ce484222325ull;
   auto mix = [&key](const void* data, size_t bytes) { key = HashBytes(key, data, bytes); };
   mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
@@ -429,101 +411,6 @@ void Canvas::Feather(uint32_t base, size_t firstIndex) {
   runs_.push_back({from, true});
 }
 
-bool Canvas::FeatherInOwnSpace(const Affine& m, const std::vector<Vec2>& points,
-                               const std::vector<uint32_t>& indices, uint32_t base) {
-  // Only a placement that keeps shapes (a turn, a move, one scale, a mirror): the ramp's
-  // width and corners are then the same wherever the mesh lands.
-  const float det = m.a * m.d - m.b * m.c;
-  if (!(std::fabs(det) > 0) || !std::isfinite(det)) return false;
-  const float scale = std::sqrt(std::fabs(det));
-  const float tolerance = 1e-4f * scale;
-  const bool shapeKept =
-      det > 0 ? std::fabs(m.a - m.d) <= tolerance && std::fabs(m.b + m.c) <= tolerance
-              : std::fabs(m.a + m.d) <= tolerance && std::fabs(m.b - m.c) <= tolerance;
-  if (!shapeKept) return false;
-  // The scale's last bits differ from frame to frame as the mesh turns: dropped from the key.
-  uint32_t bits;
-  std::memcpy(&bits, &scale, sizeof bits);
-  bits &= ~0x7fu;
-  float keyScale;
-  std::memcpy(&keyScale, &bits, sizeof keyScale);
-
-  Scratch& s = ThreadScratch();
-  uint64_t key = 0x84222325cbf29ce4ull;
-  auto mix = [&key](const void* data, size_t bytes) { key = HashBytes(key, data, bytes); };
-  mix(points.data(), points.size() * sizeof(Vec2));
-  mix(indices.data(), indices.size() * sizeof(uint32_t));
-  for (size_t i = base; i < vertices_.size(); ++i) mix(&vertices_[i].color, sizeof(SDL_Color));
-  const float size[2] = {pixel_, keyScale};
-  mix(size, sizeof size);
-  auto it = s.own.find(key);
-  if (it == s.own.end()) {
-    if (s.ownVertices >= 32768) {
-      s.own.clear();
-      s.ownVertices = 0;
-    }
-    s.scaled.clear();
-    for (size_t i = 0; i < points.size(); ++i)
-      s.scaled.push_back(
-          {points[i].x * keyScale, points[i].y * keyScale, vertices_[base + i].color});
-    std::vector<CanvasVertex> rampVertices;
-    Scratch::Own ramp;
-    s.sources.clear();
-    AddEdgeRamp(s.scaled, indices, 0, 0, pixel_, {INFINITY, INFINITY}, s.ramp, rampVertices,
-                ramp.indices, 0, &s.sources);
-    for (size_t i = 0; i < rampVertices.size(); ++i) {
-      const CanvasVertex& at = s.scaled[s.sources[i]];
-      ramp.from.push_back(s.sources[i]);
-      ramp.offset.push_back({rampVertices[i].x - at.x, rampVertices[i].y - at.y});
-      ramp.colors.push_back(rampVertices[i].color);
-    }
-    s.ownVertices += ramp.from.size();
-    it = s.own.emplace(key, std::move(ramp)).first;
-  }
-  const Scratch::Own& ramp = it->second;
-  if (ramp.indices.empty()) return true;
-  // Placed from the mesh's own vertices as this frame has them, so the ramp meets the mesh
-  // exactly; the shifts turn with it.
-  // An edge's piece of ramp well off the target (a ground reaching past the screen's side)
-  // is left out, as when the ramp is made from the placed points.
-  const float inv = 1.0f / keyScale;
-  const float margin = 2 * pixel_;
-  const float right = static_cast<float>(width_) + margin;
-  const float bottom = static_cast<float>(height_) + margin;
-  s.vertices.clear();
-  s.indices.clear();
-  for (size_t q = 0; q + 3 < ramp.from.size(); q += 4) {
-    CanvasVertex placed[4];
-    for (size_t k = 0; k < 4; ++k) {
-      const CanvasVertex& v = vertices_[base + ramp.from[q + k]];
-      const Vec2 d = ramp.offset[q + k];
-      placed[k] = {v.x + (m.a * d.x + m.c * d.y) * inv, v.y + (m.b * d.x + m.d * d.y) * inv,
-                   ramp.colors[q + k]};
-    }
-    auto all = [&placed](auto off) {
-      return off(placed[0]) && off(placed[1]) && off(placed[2]) && off(placed[3]);
-    };
-    if (all([&](const CanvasVertex& v) { return v.x < -margin; }) ||
-        all([&](const CanvasVertex& v) { return v.y < -margin; }) ||
-        all([&](const CanvasVertex& v) { return v.x > right; }) ||
-        all([&](const CanvasVertex& v) { return v.y > bottom; }))
-      continue;
-    const auto first = static_cast<uint32_t>(s.vertices.size());
-    s.vertices.insert(s.vertices.end(), placed, placed + 4);
-    const size_t at = q / 4 * 6;
-    for (size_t k = 0; k < 6; ++k)
-      s.indices.push_back(first + ramp.indices[at + k] - static_cast<uint32_t>(q));
-  }
-  if (s.indices.empty()) return true;
-  Begin(false);  // the ramp blends; the mesh under it may be flushed first
-  const auto rampBase = static_cast<uint32_t>(vertices_.size());
-  vertices_.insert(vertices_.end(), s.vertices.begin(), s.vertices.end());
-  const size_t from = indices_.size();
-  for (uint32_t i : s.indices) indices_.push_back(rampBase + i);
-  runs_.push_back({from, true});
-  return true;
-}
-
 void Canvas::Mix(const void* data, size_t bytes) {
   content_.hash = HashBytes(content_.hash ^ 0xcbf29ce484222325ull, data, bytes);
 }
@@ -546,8 +433,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), c.a != 255);
-  if (smooth_ && !FeatherInOwnSpace(m, points, indices, base))
-    Feather(base, indices_.size() - indices.size());
+  if (smooth_) Feather(base, indices_.size() - indices.size());
 }
 
 void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
@@ -568,8 +454,7 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), !opaque);
-  if (smooth_ && !FeatherInOwnSpace(m, points, indices, base))
-    Feather(base, indices_.size() - indices.size());
+  if (smooth_) Feather(base, indices_.size() - indices.size());
 }
 
 void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {

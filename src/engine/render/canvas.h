@@ -131,8 +131,6 @@ class Canvas {
   void Mix(const void* data, size_t bytes);
   void Record(uint32_t base, size_t indexCount, bool translucent);
   void Feather(uint32_t base, size_t firstIndex);
-  bool FeatherInOwnSpace(const Affine& m, const std::vector<Vec2>& points,
-                         const std::vector<uint32_t>& indices, uint32_t base);
   bool smooth_ = false;
   float pixel_ = 1;
   // Where each mesh of the batch starts in its indices. The software path cuts all triangles
@@ -144,7 +142,6 @@ class Canvas {
   };
   std::vector<Run> runs_;
   struct Scratch;
-  static Scratch& ThreadScratch();
   bool recording_ = false;
   std::vector<float>* points_ = nullptr;
   TextCache* text_;

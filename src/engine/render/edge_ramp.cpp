@@ -53,7 +53,7 @@ uint32_t EdgeRampScratch::Slots::FindOrAdd(uint64_t key, uint32_t value) {
 void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<uint32_t>& indices,
                  uint32_t base, size_t firstIndex, float width, Vec2 target, EdgeRampScratch& s,
                  std::vector<CanvasVertex>& rampVertices, std::vector<uint32_t>& rampIndices,
-                 uint32_t rampBase, std::vector<uint32_t>* sources) {
+                 uint32_t rampBase) {
   const uint32_t n = static_cast<uint32_t>(vertices.size() - base);
   if (n < 3 || indices.size() < firstIndex + 3) return;
   auto at = [&](uint32_t local) {
@@ -96,10 +96,9 @@ void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<ui
     const Vec2 p = at(e.from), q = at(e.to), d = q - p;
     // An edge off the target by more than the ramp (a ground reaching past the screen's
     // side) needs none.
-    if (std::isfinite(target.x) && std::isfinite(target.y) &&
-        ((p.x < -2 * width && q.x < -2 * width) || (p.y < -2 * width && q.y < -2 * width) ||
-         (p.x > target.x + 2 * width && q.x > target.x + 2 * width) ||
-         (p.y > target.y + 2 * width && q.y > target.y + 2 * width)))
+    if ((p.x < -2 * width && q.x < -2 * width) || (p.y < -2 * width && q.y < -2 * width) ||
+        (p.x > target.x + 2 * width && q.x > target.x + 2 * width) ||
+        (p.y > target.y + 2 * width && q.y > target.y + 2 * width))
       continue;
     const float len = d.Length();
     if (len <= 1e-4f) continue;
@@ -144,7 +143,6 @@ void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<ui
       rampVertices.push_back({inner.x, inner.y, colour});
       colour.a = 0;
       rampVertices.push_back({outer.x, outer.y, colour});
-      if (sources) sources->insert(sources->end(), {v, v});
     }
     // first: inner from, +1 outer from, +2 inner to, +3 outer to.
     rampIndices.insert(rampIndices.end(),

@@ -40,14 +40,10 @@ struct EdgeRampScratch {
 /// Its outline is every edge that only one triangle has (corners compared by position, so
 /// pieces that meet at equal points join up). Appends the ramp, `width` pixels wide, to
 /// `rampVertices` / `rampIndices` (indices counted from `rampBase`). Edges well outside the
-/// target of `target` pixels get none; an infinite target keeps every edge (a ramp built in
-/// the mesh's own space and placed later). With `sources`, each ramp vertex's mesh vertex
-/// (counted from `base`) is appended there: a ramp vertex lies at it or a width away. Each
-/// outline edge adds four vertices and six indices, edge after edge.
+/// target of `target` pixels get none.
 void AddEdgeRamp(const std::vector<CanvasVertex>& vertices, const std::vector<uint32_t>& indices,
                  uint32_t base, size_t firstIndex, float width, Vec2 target,
                  EdgeRampScratch& scratch, std::vector<CanvasVertex>& rampVertices,
-                 std::vector<uint32_t>& rampIndices, uint32_t rampBase,
-                 std::vector<uint32_t>* sources = nullptr);
+                 std::vector<uint32_t>& rampIndices, uint32_t rampBase);
 
 }  // namespace qm::render
