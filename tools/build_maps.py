@@ -403,14 +403,14 @@ def first_switch():
 def switch_behind():
     m = Map("29", "Switch Behind", "the switch is up above the start: drop the line on it, the elevator fills the pit ahead", "M5")
     m.start(-6.2, 0)
-    switch_pit(m, -0.6, (-4.6, 5.0, 1.8))
-    m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
+    switch_pit(m, -0.6, (-4.6, 3.4, 2.0))
+    m.solution(line((-5.2, 3.9), (-4.0, 3.9)))
     return m
 
 
-@map_("30")
+@map_("43")
 def hold_it_down():
-    m = Map("30", "Hold It Down", "this elevator sinks again when the switch is freed: the line must stay on the narrow pillar's switch while the car crosses", "M5")
+    m = Map("43", "Hold It Down", "this elevator sinks again when the switch is freed: the line must stay on the narrow pillar's switch while the car crosses", "M5")
     m.start(-6.2, 0)
     switch_pit(m, -1.8, (4.6, 4.6, 1.3), one_way=False, flag_x=1.4)
     m.solution(line((4.0, 5.05), (5.2, 5.05)))
@@ -430,22 +430,22 @@ def shelf_switch(m, x, y, w, receiver):
     m.switch(x, y, receiver)
 
 
-@map_("31")
+@map_("33")
 def two_switches():
-    m = Map("31", "Two Switches", "two pits, two elevators, two switches on two shelves: one long line must press both", "M5")
+    m = Map("33", "Two Switches", "two pits, two elevators, two switches on two shelves: one long line must press both", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift1", -3.2) + lift_pit(m, "lift2", -0.6))
     m.block_draw("nodraw", -7.5, -1.0, 1.0, 8.5)
-    shelf_switch(m, 2.4, 4.6, 1.6, "lift1")
-    shelf_switch(m, 5.6, 4.6, 1.6, "lift2")
+    shelf_switch(m, 2.4, 3.95, 1.6, "lift1")
+    shelf_switch(m, 5.6, 3.95, 1.6, "lift2")
     m.flag(1.8, 0)
-    m.solution(line((1.9, 5.1), (6.1, 5.1)))
+    m.solution(line((1.9, 4.45), (6.1, 4.45)))
     return m
 
 
-@map_("32")
+@map_("31")
 def the_well():
-    m = Map("32", "The Well", "the switch sits at the bottom of a narrow well under a stone lid: draw a short stroke inside the well", "M5")
+    m = Map("31", "The Well", "the switch sits at the bottom of a narrow well under a stone lid: draw a short stroke inside the well", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.2) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
     m.block_draw("nodraw", -7.5, -1.0, 0.4, 8.5)
@@ -456,9 +456,9 @@ def the_well():
     return m
 
 
-@map_("33")
+@map_("32")
 def platform_pair():
-    m = Map("33", "Platform Pair", "a platform stands up as a wall and its twin lies sunk in a pit: one press of the switch levels both", "M5")
+    m = Map("32", "Platform Pair", "a platform stands up as a wall and its twin lies sunk in a pit: one press of the switch levels both", "M5")
     m.start(-6.2, 0)
     m.road([(-0.35, 0), (-0.35, -3), (1.35, -3), (1.35, 0)])
     m.spikes(0.5, -2.65, 1.7, 0.7)
@@ -476,15 +476,15 @@ def hold_it_behind():
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 0.8, one_way=False))
     m.block_draw("nodraw", -0.8, -1.0, 7.5, 8.5)
-    shelf_switch(m, -3.4, 4.8, 1.4, "lift")
+    shelf_switch(m, -3.4, 4.2, 1.6, "lift")
     m.flag(3.8, 0)
-    m.solution(line((-4.0, 5.3), (-2.8, 5.3)))
+    m.solution(line((-4.0, 4.7), (-2.8, 4.7)))
     return m
 
 
-@map_("35")
+@map_("36")
 def switch_under_the_saw():
-    m = Map("35", "Switch Under The Saw", "a saw hangs just above the switch: the line must be drawn low, between the blade and the switch", "M5 M4")
+    m = Map("36", "Switch Under The Saw", "a saw hangs just above the switch: the line must be drawn low, between the blade and the switch", "M5 M4")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.4))
     m.block_draw("nodraw", -7.5, -1.0, 0.2, 8.5)
@@ -495,25 +495,25 @@ def switch_under_the_saw():
     return m
 
 
-@map_("36")
+@map_("35")
 def two_cars_two_switches():
-    m = Map("36", "Two Cars, Two Switches", "each car has an elevator pit on its side: one line across both switches in the middle serves the two cars", "M5 M6", require=2)
+    m = Map("35", "Two Cars, Two Switches", "each car has an elevator pit on its side: one line across both switches in the middle serves the two cars", "M5 M6", require=2)
     m.start(-6.3, 0)
     m.road(lift_pit(m, "liftRed", -4.2) + lift_pit(m, "liftGreen", 4.2))
     m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
     m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
-    shelf_switch(m, -1.3, 4.8, 1.4, "liftRed")
-    shelf_switch(m, 1.3, 4.8, 1.4, "liftGreen")
+    shelf_switch(m, -1.3, 4.0, 1.4, "liftRed")
+    shelf_switch(m, 1.3, 4.0, 1.4, "liftGreen")
     m.flag(-2.2, 0)
     m.flag(2.2, 0, green=True)
     m.green_car(6.3, 0)
-    m.solution(line((-1.9, 5.3), (1.9, 5.3)))
+    m.solution(line((-1.9, 4.5), (1.9, 4.5)))
     return m
 
 
-@map_("37")
+@map_("41")
 def pair_then_gap():
-    m = Map("37", "Pair Then Gap", "the switch is back on a ledge behind the platform pair: press it to lower the wall and raise the floor", "M5")
+    m = Map("41", "Pair Then Gap", "the switch is back on a ledge behind the platform pair: press it to lower the wall and raise the floor", "M5")
     m.start(-6.2, 0)
     m.road([(1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
     m.spikes(2.3, -2.65, 1.7, 0.7)
@@ -525,9 +525,9 @@ def pair_then_gap():
     return m
 
 
-@map_("38")
+@map_("30")
 def ramp_onto_the_switch():
-    m = Map("38", "The Car Presses It", "a tall step with a switch on top and an elevator pit just beyond: no stroke can reach the switch's pit, but the car presses the switch itself once a ramp gets it up the step", "M2 M5")
+    m = Map("30", "The Car Presses It", "a tall step with a switch on top and an elevator pit just beyond: no stroke can reach the switch's pit, but the car presses the switch itself once a ramp gets it up the step", "M2 M5")
     m.start(-6.2, 0)
     m.road([(-0.6, 0), (-0.6, 1.45)] + lift_pit(m, "lift", 1.9, y=1.45))
     m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
@@ -537,9 +537,9 @@ def ramp_onto_the_switch():
     return m
 
 
-@map_("39")
+@map_("40")
 def over_the_persons_head():
-    m = Map("39", "Over Her Head", "the switch's shelf is just above the person's head: drop the line squarely on it, a stroke that slips off touches her", "M5")
+    m = Map("40", "Over Her Head", "the switch's shelf is just above the person's head: drop the line squarely on it, a stroke that slips off touches her", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.6))
     m.block_draw("nodraw", -7.5, -1.0, 0.0, 8.5)
@@ -550,35 +550,35 @@ def over_the_persons_head():
     return m
 
 
-@map_("40")
+@map_("39")
 def hold_both_down():
-    m = Map("40", "Hold Both Down", "two reversible elevators and two switches: the one line must stay on both switches until the car has crossed both pits", "M5")
+    m = Map("39", "Hold Both Down", "two reversible elevators and two switches: the one line must stay on both switches until the car has crossed both pits", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift1", -3.4, one_way=False) + lift_pit(m, "lift2", -0.4, one_way=False))
     m.block_draw("nodraw", -7.5, -1.0, 1.2, 8.5)
-    shelf_switch(m, 2.8, 5.2, 1.4, "lift1")
-    shelf_switch(m, 5.4, 5.2, 1.4, "lift2")
+    shelf_switch(m, 2.8, 4.2, 1.4, "lift1")
+    shelf_switch(m, 5.4, 4.2, 1.4, "lift2")
     m.flag(2.0, 0)
-    m.solution(line((2.3, 5.7), (5.9, 5.7)))
+    m.solution(line((2.3, 4.7), (5.9, 4.7)))
+    return m
+
+
+@map_("37")
+def held_then_once():
+    m = Map("37", "Held, Then Once", "two kinds of elevator: the first sinks when its switch is freed, so the line must stay on the shelf switch; the second is one-way, and the car's own pass over its switch on the road is enough", "M5")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift1", -1.4, one_way=False) + lift_pit(m, "lift2", 3.6))
+    m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
+    shelf_switch(m, -4.6, 4.1, 1.4, "lift1")
+    m.switch(1.2, 0, "lift2")
+    m.flag(5.4, 0)
+    m.solution(line((-5.1, 4.6), (-4.1, 4.6)))
     return m
 
 
 @map_("42")
-def held_then_once():
-    m = Map("42", "Held, Then Once", "two kinds of elevator: the first sinks when its switch is freed, so the line must stay on the shelf switch; the second is one-way, and the car's own pass over its switch on the road is enough", "M5")
-    m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift1", -1.4, one_way=False) + lift_pit(m, "lift2", 3.6))
-    m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
-    shelf_switch(m, -4.6, 5.0, 1.2, "lift1")
-    m.switch(1.2, 0, "lift2")
-    m.flag(5.4, 0)
-    m.solution(line((-5.1, 5.5), (-4.1, 5.5)))
-    return m
-
-
-@map_("43")
 def bridge_to_the_pair():
-    m = Map("43", "Bridge To The Pair", "the platform pair's switch lies on the road beyond a gap: bridge the gap and the car presses the switch itself, levelling the wall and the sunk platform ahead", "M1 M5")
+    m = Map("42", "Bridge To The Pair", "the platform pair's switch lies on the road beyond a gap: bridge the gap and the car presses the switch itself, levelling the wall and the sunk platform ahead", "M1 M5")
     m.start(-6.2, 0)
     m.road([(-4.6, 0), (-4.6, -5), (-2.8, -5), (-2.8, 0), (1.45, 0), (1.45, -3), (3.15, -3), (3.15, 0)])
     m.spikes(-3.7, -4.65, 1.8, 0.7)
@@ -605,9 +605,9 @@ def first_cannon():
     return m
 
 
-@map_("46")
+@map_("48")
 def bridge_under_fire():
-    m = Map("46", "Bridge Under Fire", "a cannon across the gap fires along the road as the cars start: a bridge already in place would carry the bullet to the car, so the bridge is drawn high and lands after the bullet has dropped into the gap", "M1 M4")
+    m = Map("48", "Bridge Under Fire", "a cannon across the gap fires along the road as the cars start: a bridge already in place would carry the bullet to the car, so the bridge is drawn high and lands after the bullet has dropped into the gap", "M1 M4")
     m.start(-6.2, 0)
     m.road([(-0.4, 0), (-0.4, -5), (1.6, -5), (1.6, 0)])
     m.spikes(0.6, -4.65, 2.0, 0.7)
@@ -617,24 +617,24 @@ def bridge_under_fire():
     m.solution(line((-1.2, 5.0), (2.4, 5.0)))
     return m
 
-@map_("47")
+@map_("49")
 def bullet_on_the_switch():
-    m = Map("47", "Bullet On The Switch", "the elevator's switch lies in a well no stroke may reach: drop the line on the shelf switch above the start, the cannon fires down the well and its bullet presses the switch", "M5")
+    m = Map("49", "Bullet On The Switch", "the elevator's switch lies in a well no stroke may reach: drop the line on the shelf switch above the start, the cannon fires down the well and its bullet presses the switch", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -0.9) + [(3.4, 0), (3.4, -2.2), (4.6, -2.2), (4.6, 0)])
     m.block_draw("nodraw", -2.4, -1.0, 7.5, 8.5)
     m.switch(4.0, -2.2, "lift")
     m.block(3.3, 4.3, 4.7, 4.7, name="Beam")
     m.cannon("cannon", 4.0, 3.8, 180)
-    shelf_switch(m, -4.4, 4.6, 1.4, "cannon")
+    shelf_switch(m, -4.4, 4.8, 1.4, "cannon")
     m.flag(1.8, 0)
-    m.solution(line((-5.0, 5.1), (-3.8, 5.1)))
+    m.solution(line((-5.0, 5.3), (-3.8, 5.3)))
     return m
 
 
-@map_("48")
+@map_("56")
 def clear_the_road():
-    m = Map("48", "Clear The Road", "a heavy bot car drives at the red car and pushes it back: drop the line on the switch and the cannon behind the bot shoots it; a notch in the road catches the spent bullet", "M5 M7")
+    m = Map("56", "Clear The Road", "a heavy bot car drives at the red car and pushes it back: drop the line on the switch and the cannon behind the bot shoots it; a notch in the road catches the spent bullet", "M5 M7")
     m.start(-6.2, 0)
     m.road([(2.3, 0), (2.3, -1.0), (2.85, -1.0), (2.85, 0)])
     m.bot_car(3.2, 0, facing_left=True)
