@@ -795,7 +795,7 @@ def _register_courses():
         MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
 
 
-import maps_middle  # noqa: E402,F401  maps 41 to 79
+import maps_middle  # noqa: E402,F401  maps 38, 44, most of 46 to 59, and 60 to 79
 import maps_late  # noqa: E402,F401  maps 80 to 129
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
-"""The curriculum's middle bands as puzzles: maps 41 to 79.
+"""The curriculum's middle bands as puzzles: two switch maps, most of the cannon band, and
+maps 60 to 79.
 
-41 and 44 close the switch band (reversible versus one-way elevators), 49 to 59 are the
-cannon band (self-firing cannons to shield against, switch-fired ones, a cannon as a tool),
+38 and 44 belong to the switch band (reversible versus one-way elevators), the maps from 46
+to 59 here to the cannon band (self-firing cannons to shield against, switch-fired ones, a
+cannon as a tool; the others are in build_maps.py),
 60 to 79 mix two cars, several flags and bot cars with everything before, where the
 stroke's fall time decides the order of events.
 """
