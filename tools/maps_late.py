@@ -64,16 +64,17 @@ def the_bot_presses_it():
 
 @map_("83")
 def the_car_fires_it():
-    m = Map("83", "The Car Fires It", "a chain: a ramp up across the gap, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M2 M5")
+    m = Map("83", "Ramp, Dip, Fire", "a chain: a ramp up across the gap that runs on with a dip into the pocket beyond, onto the sunken switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M2 M5")
     m.start(-6.2, 0)
-    h = 0.6
-    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, h)] + lift_pit(m, "lift", 1.4, y=h))
-    m.spikes(-4.05, -4.65, 1.5, 0.7)
-    m.switch(-2.2, h, "cannon")
-    cannon_cup(m, 5.4, "lift")
-    m.block_draw("nodraw", -1.6, -1.0, 7.5, 8.5)
-    m.flag(3.4, h)
-    m.solution(line((-5.6, 0.25), (-3.4, 0.85), (-2.6, 0.87)))
+    h = 1.05
+    pocket = [(-1.6, h), (-1.6, h - 0.7), (-0.2, h - 0.7), (-0.2, h)]
+    m.road([(-3.9, 0), (-3.9, -5), (-1.9, -5), (-1.9, h)] + pocket + lift_pit(m, "lift", 2.2, y=h))
+    m.spikes(-2.9, -4.65, 2.0, 0.7)
+    m.switch(-0.9, h - 0.7, "cannon")
+    cannon_cup(m, 5.7, "lift")
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.2, h)
+    m.solution(line((-5.4, 0.25), (-2.0, 1.3), (-1.7, 1.3), (-0.9, 1.0), (-0.1, 1.4), (0.4, 1.4)))
     return m
 
 
@@ -159,17 +160,18 @@ def the_car_fires_the_pair():
 
 @map_("90")
 def down_and_hold():
-    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap whose end lies on the switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
+    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap that runs on with a dip into the pocket beyond, onto the sunken switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
     m.start(-6.3, 1.2)
-    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + lift_pit(m, "lift", -1.0, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    pocket = [(-3.2, 0), (-3.2, -0.7), (-1.8, -0.7), (-1.8, 0)]
+    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + pocket + lift_pit(m, "lift", -0.4, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
     m.spikes(-4.2, -4.65, 1.4, 0.7)
     m.spikes(4.6, -2.65, 1.7, 0.7)
-    m.switch(-2.45, 0, "lift")
-    m.switch(0.7, 0, "pair")
+    m.switch(-2.5, -0.7, "lift")
+    m.switch(0.8, 0, "pair")
     m.platform_pair("pair", 3.1, 0)
-    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
+    m.block_draw("nodraw", -1.3, -1.0, 7.5, 8.5)
     m.flag(6.0, 0)
-    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-1.95, 0.27)))
+    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-2.5, -0.05), (-1.7, 0.35), (-1.4, 0.35)))
     return m
 
 
@@ -227,17 +229,18 @@ def let_the_bot_down():
 
 @map_("94")
 def slide_and_hold():
-    m = Map("94", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed whose foot lies on the switch of the reversible elevator and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
+    m = Map("94", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed that runs on with a dip into the pocket beyond, onto the sunken switch of the reversible elevator, and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
     m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", -0.2, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    pocket = [(-2.45, 0), (-2.45, -0.7), (-1.05, -0.7), (-1.05, 0)]
+    m.road([(-4.6, 2.6), (-4.6, 0)] + pocket + lift_pit(m, "lift", 0.6, one_way=False) + [(4.15, 0), (4.15, -3), (5.85, -3), (5.85, 0)])
     m.spikes(-3.55, 0.25, 2.1, 0.5)
-    m.spikes(4.6, -2.65, 1.7, 0.7)
-    m.switch(-1.75, 0, "lift")
-    m.switch(1.35, 0, "pair")
-    m.platform_pair("pair", 3.1, 0)
-    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
-    m.flag(6.1, 0)
-    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
+    m.spikes(5.0, -2.65, 1.7, 0.7)
+    m.switch(-1.75, -0.7, "lift")
+    m.switch(2.0, 0, "pair")
+    m.platform_pair("pair", 3.5, 0)
+    m.block_draw("nodraw", -0.3, -1.0, 7.5, 8.5)
+    m.flag(6.4, 0)
+    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, -0.05), (-0.9, 0.35), (-0.5, 0.35)))
     return m
 
 
