@@ -48,17 +48,20 @@ def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
 
 @map_("81")
 def the_bot_presses_it():
-    m = Map("81", "The Bot Presses It", "a chain: no stroke may reach the elevator pit or the switch, but the bot car up on the shelf drives to the switch if the line bridges the notch in its way, and the elevator rises for the red car", "M1 M5 M7")
+    m = Map("81", "The Bot Presses It", "a chain: no stroke may reach the elevator pit or the switch, but the bot car up on the shelf drives onto the switch and stays there, holding the red car's reversible elevator up, if the line bridges the wide notch in its way", "M1 M5 M7")
     m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 2.0))
-    m.ground([(0.4, 3.2), (7.5, 3.2), (7.5, 4.2), (4.6, 4.2), (4.6, 3.4), (3.2, 3.4), (3.2, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.road(lift_pit(m, "lift", 2.6, one_way=False))
+    # A wide notch with its floor hung far down: a short stick dropped in lies deep and
+    # fills nothing, so the bridge must be long and rest on both lips.
+    m.ground([(0.4, 3.2), (2.7, 3.2), (2.7, 2.2), (5.3, 2.2), (5.3, 3.2), (7.5, 3.2), (7.5, 4.2), (5.1, 4.2),
+              (5.1, 2.6), (2.9, 2.6), (2.9, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
     m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
     m.switch(1.5, 4.2, "lift")
-    m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.9, 8.5)
-    m.block_draw("nodrawLow", 2.9, -1.0, 7.5, 3.2)
-    m.flag(5.0, 0)
-    m.solution(line((2.95, 4.45), (5.2, 4.45)))
+    m.bot_car(6.1, 4.2, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.4, 8.5)
+    m.block_draw("nodrawLow", 2.4, -1.0, 7.5, 2.2)
+    m.flag(5.4, 0)
+    m.solution(line((2.65, 4.45), (5.35, 4.45)))
     return m
 
 
@@ -177,18 +180,18 @@ def down_and_hold():
 
 @map_("91")
 def roof_for_the_bot():
-    m = Map("91", "Roof For The Bot", "a chain: a saw sits in a notch in the bot car's shelf, out of the red car's reach; roof it over so the bot drives on to the switch, which raises the red car's elevator", "M4 M5 M7")
+    m = Map("91", "Roof For The Bot", "a chain: a saw stands up out of a notch in the bot car's shelf, out of the red car's reach; roof it over so the bot drives on to the switch and stays there, holding the red car's reversible elevator up", "M4 M5 M7")
     m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 1.7))
+    m.road(lift_pit(m, "lift", 1.7, one_way=False))
     m.ground([(0.4, 3.0), (7.5, 3.0), (7.5, 4.2), (4.7, 4.2), (4.7, 3.2), (3.1, 3.2), (3.1, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
-    m.saw(3.9, 3.55)
+    m.saw(3.9, 4.0)
     m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
     m.switch(1.6, 4.2, "lift")
     m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.3, 8.5)
+    m.block_draw("nodraw", -7.5, -1.0, 2.3, 8.5)
     m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
     m.flag(5.0, 0)
-    m.solution(line((2.4, 4.4), (3.9, 4.7), (5.4, 4.4)))
+    m.solution(line((2.4, 4.45), (3.9, 5.0), (6.2, 4.45)))
     return m
 
 
@@ -212,17 +215,17 @@ def green_lowers_the_wall():
 
 @map_("93")
 def let_the_bot_down():
-    m = Map("93", "Let The Bot Down", "a chain: the bot car's shelf ends at a high drop above the ledge with the elevator's switch, and a bot that drives off it flips; a slide lets it down onto the switch, which raises the red car's elevator", "M3 M5 M7")
+    m = Map("93", "Let The Bot Down", "a chain: the bot car's shelf ends at a high drop above the ledge with the switch of the red car's reversible elevator, and a bot that drives off it flips; a slide lets it down onto the switch, where it stays and holds the elevator up", "M3 M5 M7")
     m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 2.2))
+    m.road(lift_pit(m, "lift", 3.0, one_way=False))
     m.ground([(3.3, 4.2), (7.5, 4.2), (7.5, 6.4), (3.3, 6.4)], style="stone", name="High Shelf")
     m.ground([(-1.2, 2.9), (3.3, 2.9), (3.3, 3.7), (-1.2, 3.7)], style="stone", name="Ledge")
     m.block(-1.2, 3.7, -0.9, 4.3, name="Stop")
     m.switch(0.3, 3.7, "lift")
-    m.bot_car(6.3, 6.4, facing_left=True)
-    m.block_draw("nodraw", -1.5, -1.0, 1.2, 8.5)
+    m.bot_car(5.6, 6.4, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 1.2, 8.5)
     m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 4.1)
-    m.flag(5.2, 0)
+    m.flag(5.6, 0)
     m.solution(line((4.4, 6.62), (1.3, 3.95)))
     return m
 
@@ -277,14 +280,14 @@ def cliff_saw_hold():
 def step_then_fire():
     m = Map("97", "Up, Then Fire", "a chain: a long ramp up the tall step, and on top the car drives over the switch that fires the cannon; its bullet drops into the cup above the ramp onto the switch that raises the elevator ahead", "M2 M5")
     m.start(-6.2, 0)
-    h = 1.3
+    h = 1.55
     m.road([(-0.4, 0), (-0.4, h)] + lift_pit(m, "lift", 3.3, y=h))
     m.switch(0.95, h, "cannon")
-    cannon_cup(m, -2.9, "lift", y=4.0)
-    m.block_draw("nodrawCup", -3.8, 3.4, -2.0, 8.5)
+    cannon_cup(m, -2.9, "lift", y=4.4)
+    m.block_draw("nodrawCup", -3.8, 3.8, -2.0, 8.5)
     m.block_draw("nodraw", 0.3, -1.0, 7.5, 8.5)
     m.flag(5.4, h)
-    m.solution(line((-4.9, 0.25), (-0.5, 1.55), (0.2, 1.57)))
+    m.solution(line((-5.3, 0.25), (-0.5, 1.8), (0.2, 1.82)))
     return m
 
 
