@@ -83,19 +83,23 @@ def the_car_fires_it():
 
 @map_("85")
 def the_bot_lowers_the_wall():
-    m = Map("85", "The Bot Lowers The Wall", "a chain: the platform pair's switch is up on the bot car's shelf, out of the stroke's reach; bridge the gap in the bot's road and it drives onto the switch, lowering the wall and raising the floor for the red car", "M1 M5 M7")
+    m = Map("85", "The Bot Lowers The Wall", "a chain: the platform pair's switch lies far back along the bot car's shelf, out of the stroke's reach; one long level line bridges both notches in the bot's road and it drives onto the switch, lowering the wall and raising the floor for the red car", "M1 M5 M7")
     m.start(-6.2, 0)
     m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
     m.spikes(2.5, -2.65, 1.7, 0.7)
     m.platform_pair("pair", 1.0, 0)
-    m.ground([(1.0, 3.2), (7.5, 3.2), (7.5, 4.4), (4.5, 4.4), (4.5, 3.6), (3.1, 3.6), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
-    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
-    m.switch(2.0, 4.4, "pair")
-    m.bot_car(6.0, 4.4, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
-    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    # Two notches in the bot's shelf, their floors hung low so that a short stick dropped
+    # in fills nothing: one long level line must bridge both, and the switch lies far back.
+    m.ground([(-2.2, 3.4), (1.8, 3.4), (1.8, 2.4), (3.5, 2.4), (3.5, 3.4), (4.1, 3.4), (4.1, 2.4), (5.8, 2.4),
+              (5.8, 3.4), (7.5, 3.4), (7.5, 4.4), (5.6, 4.4), (5.6, 2.8), (4.3, 2.8), (4.3, 4.4), (3.3, 4.4),
+              (3.3, 2.8), (2.0, 2.8), (2.0, 4.4), (-2.2, 4.4)], style="stone", name="Shelf")
+    m.block(-2.2, 4.4, -1.9, 5.0, name="Stop")
+    m.switch(-1.0, 4.4, "pair")
+    m.bot_car(6.5, 4.4, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 1.55, 8.5)
+    m.block_draw("nodrawLow", 1.55, -1.0, 7.5, 2.4)
     m.flag(4.6, 0)
-    m.solution(line((2.7, 4.65), (5.0, 4.65)))
+    m.solution(line((1.75, 4.65), (5.85, 4.65)))
     return m
 
 
@@ -132,15 +136,15 @@ def three_presses():
 
 @map_("88")
 def roof_then_fire():
-    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw in the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
+    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw standing up out of the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
     m.start(-6.2, 0)
     m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
-    m.saw(-3.0, -0.25)
+    m.saw(-3.0, 0.0)
     m.switch(-0.2, 0, "cannon")
     cannon_cup(m, 5.9, "lift")
     m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
     m.flag(4.3, 0)
-    m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
+    m.solution(line((-5.5, 0.3), (-3.0, 1.05), (-0.6, 0.3)))
     return m
 
 
@@ -293,18 +297,18 @@ def step_then_fire():
 
 @map_("98")
 def green_under_the_roof():
-    m = Map("98", "Green Under The Roof", "a chain for two: a saw sits in a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
+    m = Map("98", "Green Under The Roof", "a chain for two: a saw stands up out of a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 1.8))
-    car_shelf(m, 7.5, 4.2, notch=(3.1, 4.7, 1.0), thickness=1.2)
-    m.saw(3.9, 3.55)
-    m.switch(2.0, 4.2, "lift")
-    m.green_car(6.3, 4.2)
+    car_shelf(m, 7.5, 4.2, notch=(2.9, 4.5, 1.0), thickness=1.2)
+    m.saw(3.7, 4.0)
+    m.switch(1.8, 4.2, "lift")
+    m.green_car(6.6, 4.2)
     m.flag(-1.6, 4.2, green=True)
-    m.block_draw("nodraw", -2.4, -1.0, 2.7, 8.5)
-    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.block_draw("nodraw", -7.5, -1.0, 2.45, 8.5)
+    m.block_draw("nodrawLow", 2.45, -1.0, 7.5, 3.0)
     m.flag(4.6, 0)
-    m.solution(line((2.75, 4.4), (3.9, 4.7), (5.2, 4.4)))
+    m.solution(line((2.5, 4.45), (3.7, 5.0), (5.6, 4.45)))
     return m
 
 
