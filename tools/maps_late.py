@@ -150,18 +150,20 @@ def roof_then_fire():
 
 @map_("89")
 def the_car_fires_the_pair():
-    m = Map("89", "Over Her, Then Fire", "a chain: bridge the pit without sagging onto the person, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
+    m = Map("89", "Over Her, Then Fire", "a chain: the person's head stands above the road in the shallow pit: arch the bridge over her, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
     m.start(-6.2, 0)
     pair_pit = [(3.25, 0), (3.25, -3), (4.95, -3), (4.95, 0)]
-    m.road([(-5.2, 0), (-5.2, -2.0), (-2.2, -2.0), (-2.2, 0)] + pair_pit)
-    m.person(-3.7, -2.0)
+    # The pit is shallow enough that her head stands above the road: a flat bridge touches
+    # her, the bridge must arch over her head.
+    m.road([(-4.6, 0), (-4.6, -1.5), (-1.6, -1.5), (-1.6, 0)] + pair_pit)
+    m.person(-3.1, -1.5)
     m.spikes(4.1, -2.65, 1.7, 0.7)
-    m.switch(-1.3, 0, "cannon")
+    m.switch(-0.6, 0, "cannon")
     m.platform_pair("pair", 2.6, 0)
     cannon_cup(m, 6.1, "pair")
-    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
     m.flag(5.2, 0)
-    m.solution(line((-5.9, 0.35), (-1.5, 0.35)))
+    m.solution(line((-5.4, 0.3), (-3.1, 0.8), (-0.8, 0.3)))
     return m
 
 
@@ -314,18 +316,22 @@ def green_under_the_roof():
 
 @map_("99")
 def the_long_chain():
-    m = Map("99", "The Long Chain", "a chain of three: bridge the notch in the bot car's shelf, the bot drives onto the switch that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
+    m = Map("99", "The Long Chain", "a chain of three: bridge the wide notch in the bot car's shelf, the bot drives on to the switch far back that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 2.2))
-    m.ground([(-0.6, 3.0), (7.5, 3.0), (7.5, 4.0), (4.6, 4.0), (4.6, 3.2), (3.2, 3.2), (3.2, 4.0), (-0.6, 4.0)], style="stone", name="Shelf")
-    m.block(-0.6, 4.0, -0.3, 4.6, name="Stop")
-    m.switch(1.9, 4.0, "cannon")
-    m.bot_car(6.4, 4.0, facing_left=True)
-    cannon_cup(m, -2.6, "lift", y=3.6)
-    m.block_draw("nodraw", -3.6, -1.0, 2.7, 8.5)
-    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    # A wide notch with its floor hung far down (a short stick dropped in fills nothing),
+    # and the switch far back along the shelf from the only place the stroke may be drawn.
+    m.ground([(-1.4, 3.0), (2.8, 3.0), (2.8, 2.0), (5.4, 2.0), (5.4, 3.0), (7.5, 3.0), (7.5, 4.0), (5.2, 4.0),
+              (5.2, 2.4), (3.0, 2.4), (3.0, 4.0), (-1.4, 4.0)], style="stone", name="Shelf")
+    m.block(-1.4, 4.0, -1.1, 4.6, name="Stop")
+    m.switch(-0.3, 4.0, "cannon")
+    m.bot_car(6.3, 4.0, facing_left=True)
+    cannon_cup(m, -3.6, "lift", y=3.6)
+    m.block_draw("nodraw", -7.5, -1.0, 2.6, 8.5)
+    m.block_draw("nodrawRight", 5.6, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawLow", 2.6, -1.0, 5.6, 2.0)
     m.flag(5.2, 0)
-    m.solution(line((2.75, 4.25), (5.1, 4.25)))
+    m.solution(line((2.7, 4.25), (5.5, 4.25)))
     return m
 
 
