@@ -60,7 +60,7 @@ def the_bot_presses_it():
     m.bot_car(6.1, 4.2, facing_left=True)
     m.block_draw("nodraw", -7.5, -1.0, 2.4, 8.5)
     m.block_draw("nodrawLow", 2.4, -1.0, 7.5, 2.2)
-    m.flag(5.4, 0)
+    m.flag(5.9, 0)
     m.solution(line((2.65, 4.45), (5.35, 4.45)))
     return m
 
@@ -76,7 +76,7 @@ def the_car_fires_it():
     m.switch(-0.9, h - 0.7, "cannon")
     cannon_cup(m, 5.7, "lift")
     m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
-    m.flag(4.2, h)
+    m.flag(3.7, h)
     m.solution(line((-5.4, 0.25), (-2.0, 1.3), (-1.7, 1.3), (-0.9, 1.0), (-0.1, 1.4), (0.4, 1.4)))
     return m
 
@@ -321,17 +321,17 @@ def the_long_chain():
     m.road(lift_pit(m, "lift", 2.2))
     # A wide notch with its floor hung far down (a short stick dropped in fills nothing),
     # and the switch far back along the shelf from the only place the stroke may be drawn.
-    m.ground([(-1.4, 3.0), (2.8, 3.0), (2.8, 2.0), (5.4, 2.0), (5.4, 3.0), (7.5, 3.0), (7.5, 4.0), (5.2, 4.0),
-              (5.2, 2.4), (3.0, 2.4), (3.0, 4.0), (-1.4, 4.0)], style="stone", name="Shelf")
-    m.block(-1.4, 4.0, -1.1, 4.6, name="Stop")
-    m.switch(-0.3, 4.0, "cannon")
-    m.bot_car(6.3, 4.0, facing_left=True)
+    m.ground([(-1.4, 3.4), (2.8, 3.4), (2.8, 2.4), (5.4, 2.4), (5.4, 3.4), (7.5, 3.4), (7.5, 4.4), (5.2, 4.4),
+              (5.2, 2.8), (3.0, 2.8), (3.0, 4.4), (-1.4, 4.4)], style="stone", name="Shelf")
+    m.block(-1.4, 4.4, -1.1, 5.0, name="Stop")
+    m.switch(-0.3, 4.4, "cannon")
+    m.bot_car(6.3, 4.4, facing_left=True)
     cannon_cup(m, -3.6, "lift", y=3.6)
     m.block_draw("nodraw", -7.5, -1.0, 2.6, 8.5)
     m.block_draw("nodrawRight", 5.6, -1.0, 7.5, 8.5)
-    m.block_draw("nodrawLow", 2.6, -1.0, 5.6, 2.0)
-    m.flag(5.2, 0)
-    m.solution(line((2.7, 4.25), (5.5, 4.25)))
+    m.block_draw("nodrawLow", 2.6, -1.0, 5.6, 2.4)
+    m.flag(6.0, 0)
+    m.solution(line((2.7, 4.65), (5.5, 4.65)))
     return m
 
 
