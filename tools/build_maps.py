@@ -651,9 +651,9 @@ def clear_the_road():
     return m
 
 
-@map_("80")
+@map_("85")
 def chain_of_lifts():
-    m = Map("80", "Chain Of Lifts", "a chain: the line on the shelf switch raises the first elevator, and the car itself drives over the second switch, which raises the elevator in the next pit", "M5")
+    m = Map("85", "Chain Of Lifts", "a chain: the line on the shelf switch raises the first elevator, and the car itself drives over the second switch, which raises the elevator in the next pit", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift1", -1.4) + lift_pit(m, "lift2", 3.6))
     m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
@@ -664,9 +664,9 @@ def chain_of_lifts():
     return m
 
 
-@map_("82")
+@map_("84")
 def cannon_chain():
-    m = Map("82", "Cannon Chain", "a chain: the line on the shelf switch fires the cannon down the well, its bullet presses the switch that raises the first elevator, and the car drives over the switch of the second", "M5")
+    m = Map("84", "Cannon Chain", "a chain: the line on the shelf switch fires the cannon down the well, its bullet presses the switch that raises the first elevator, and the car drives over the switch of the second", "M5")
     m.start(-6.2, 0)
     well = [(5.2, 0), (5.2, -2.2), (6.2, -2.2), (6.2, 0)]
     m.road(lift_pit(m, "lift1", -2.5) + lift_pit(m, "lift2", 2.1) + well)
@@ -681,9 +681,9 @@ def cannon_chain():
     return m
 
 
-@map_("84")
+@map_("91")
 def lift_then_pair():
-    m = Map("84", "Lift, Then The Pair", "a chain: the line on the shelf switch raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m = Map("91", "Lift, Then The Pair", "a chain: the line on the shelf switch raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -2.5) + [(3.05, 0), (3.05, -3), (4.75, -3), (4.75, 0)])
     m.spikes(3.9, -2.65, 1.7, 0.7)

@@ -46,58 +46,183 @@ def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
 # ---- chains: one press leads to the next ------------------------------------------------
 
 
+@map_("80")
+def step_then_fire():
+    m = Map("80", "Up, Then Fire", "a chain: a long ramp up the tall step, and on top the car drives over the switch that fires the cannon; its bullet drops into the cup above the ramp onto the switch that raises the elevator ahead", "M2 M5")
+    m.start(-6.2, 0)
+    h = 1.55
+    m.road([(-0.4, 0), (-0.4, h)] + lift_pit(m, "lift", 3.3, y=h))
+    m.switch(0.95, h, "cannon")
+    cannon_cup(m, -2.9, "lift", y=4.4)
+    m.block_draw("nodrawCup", -3.8, 3.8, -2.0, 8.5)
+    m.block_draw("nodraw", 0.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-5.3, 0.25), (-0.5, 1.8), (0.2, 1.82)))
+    return m
+
+
 @map_("81")
 def the_bot_presses_it():
-    m = Map("81", "The Bot Presses It", "a chain: no stroke may reach the elevator pit or the switch, but the bot car up on the shelf drives to the switch if the line bridges the notch in its way, and the elevator rises for the red car", "M1 M5 M7")
+    m = Map("81", "The Bot Presses It", "a chain: no stroke may reach the elevator pit or the switch, but the bot car up on the shelf drives onto the switch and stays there, holding the red car's reversible elevator up, if the line bridges the wide notch in its way", "M1 M5 M7")
     m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 2.0))
-    m.ground([(0.4, 3.2), (7.5, 3.2), (7.5, 4.2), (4.6, 4.2), (4.6, 3.4), (3.2, 3.4), (3.2, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.road(lift_pit(m, "lift", 2.6, one_way=False))
+    # A wide notch with its floor hung far down: a short stick dropped in lies deep and
+    # fills nothing, so the bridge must be long and rest on both lips.
+    m.ground([(0.4, 3.2), (2.7, 3.2), (2.7, 2.2), (5.3, 2.2), (5.3, 3.2), (7.5, 3.2), (7.5, 4.2), (5.1, 4.2),
+              (5.1, 2.6), (2.9, 2.6), (2.9, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
     m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
     m.switch(1.5, 4.2, "lift")
-    m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.9, 8.5)
-    m.block_draw("nodrawLow", 2.9, -1.0, 7.5, 3.2)
-    m.flag(5.0, 0)
-    m.solution(line((2.95, 4.45), (5.2, 4.45)))
+    m.bot_car(6.1, 4.2, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.4, 8.5)
+    m.block_draw("nodrawLow", 2.4, -1.0, 7.5, 2.2)
+    m.flag(5.9, 0)
+    m.solution(line((2.65, 4.45), (5.35, 4.45)))
     return m
 
 
-@map_("83")
-def the_car_fires_it():
-    m = Map("83", "The Car Fires It", "a chain: a ramp up across the gap, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M2 M5")
-    m.start(-6.2, 0)
-    h = 0.6
-    m.road([(-4.8, 0), (-4.8, -5), (-3.3, -5), (-3.3, h)] + lift_pit(m, "lift", 1.4, y=h))
-    m.spikes(-4.05, -4.65, 1.5, 0.7)
-    m.switch(-2.2, h, "cannon")
-    cannon_cup(m, 5.4, "lift")
-    m.block_draw("nodraw", -1.6, -1.0, 7.5, 8.5)
-    m.flag(3.4, h)
-    m.solution(line((-5.6, 0.25), (-3.4, 0.85), (-2.6, 0.87)))
-    return m
-
-
-@map_("85")
+@map_("82")
 def the_bot_lowers_the_wall():
-    m = Map("85", "The Bot Lowers The Wall", "a chain: the platform pair's switch is up on the bot car's shelf, out of the stroke's reach; bridge the gap in the bot's road and it drives onto the switch, lowering the wall and raising the floor for the red car", "M1 M5 M7")
+    m = Map("82", "The Bot Lowers The Wall", "a chain: the platform pair's switch lies far back along the bot car's shelf, out of the stroke's reach; one long level line bridges both notches in the bot's road and it drives onto the switch, lowering the wall and raising the floor for the red car", "M1 M5 M7")
     m.start(-6.2, 0)
     m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
     m.spikes(2.5, -2.65, 1.7, 0.7)
     m.platform_pair("pair", 1.0, 0)
-    m.ground([(1.0, 3.2), (7.5, 3.2), (7.5, 4.4), (4.5, 4.4), (4.5, 3.6), (3.1, 3.6), (3.1, 4.4), (1.0, 4.4)], style="stone", name="Shelf")
-    m.block(1.0, 4.4, 1.3, 5.0, name="Stop")
-    m.switch(2.0, 4.4, "pair")
-    m.bot_car(6.0, 4.4, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.65, 8.5)
-    m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.2)
+    # Two notches in the bot's shelf, their floors hung low so that a short stick dropped
+    # in fills nothing: one long level line must bridge both, and the switch lies far back.
+    m.ground([(-2.2, 3.4), (1.8, 3.4), (1.8, 2.4), (3.5, 2.4), (3.5, 3.4), (4.1, 3.4), (4.1, 2.4), (5.8, 2.4),
+              (5.8, 3.4), (7.5, 3.4), (7.5, 4.4), (5.6, 4.4), (5.6, 2.8), (4.3, 2.8), (4.3, 4.4), (3.3, 4.4),
+              (3.3, 2.8), (2.0, 2.8), (2.0, 4.4), (-2.2, 4.4)], style="stone", name="Shelf")
+    m.block(-2.2, 4.4, -1.9, 5.0, name="Stop")
+    m.switch(-1.0, 4.4, "pair")
+    m.bot_car(6.5, 4.4, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 1.55, 8.5)
+    m.block_draw("nodrawLow", 1.55, -1.0, 7.5, 2.4)
     m.flag(4.6, 0)
-    m.solution(line((2.7, 4.65), (5.0, 4.65)))
+    m.solution(line((1.75, 4.65), (5.85, 4.65)))
+    return m
+
+
+@map_("83")
+def roof_for_the_bot():
+    m = Map("83", "Roof For The Bot", "a chain: a saw stands up out of a notch in the bot car's shelf, out of the red car's reach; roof it over so the bot drives on to the switch and stays there, holding the red car's reversible elevator up", "M4 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 1.7, one_way=False))
+    m.ground([(0.4, 3.0), (7.5, 3.0), (7.5, 4.2), (4.7, 4.2), (4.7, 3.2), (3.1, 3.2), (3.1, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
+    m.saw(3.9, 4.0)
+    m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
+    m.switch(1.6, 4.2, "lift")
+    m.bot_car(6.4, 4.2, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 2.3, 8.5)
+    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
+    m.flag(5.0, 0)
+    m.solution(line((2.4, 4.45), (3.9, 5.0), (6.2, 4.45)))
     return m
 
 
 @map_("86")
+def the_long_chain():
+    m = Map("86", "The Long Chain", "a chain of three: bridge the wide notch in the bot car's shelf, the bot drives on to the switch far back that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
+    m.start(-6.2, 0)
+    m.road(lift_pit(m, "lift", 2.2))
+    # A wide notch with its floor hung far down (a short stick dropped in fills nothing),
+    # and the switch far back along the shelf from the only place the stroke may be drawn.
+    m.ground([(-1.4, 3.4), (2.8, 3.4), (2.8, 2.4), (5.4, 2.4), (5.4, 3.4), (7.5, 3.4), (7.5, 4.4), (5.2, 4.4),
+              (5.2, 2.8), (3.0, 2.8), (3.0, 4.4), (-1.4, 4.4)], style="stone", name="Shelf")
+    m.block(-1.4, 4.4, -1.1, 5.0, name="Stop")
+    m.switch(-0.3, 4.4, "cannon")
+    m.bot_car(6.3, 4.4, facing_left=True)
+    cannon_cup(m, -3.6, "lift", y=3.6)
+    m.block_draw("nodraw", -7.5, -1.0, 2.6, 8.5)
+    m.block_draw("nodrawRight", 5.6, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawLow", 2.6, -1.0, 5.6, 2.4)
+    m.flag(6.0, 0)
+    m.solution(line((2.7, 4.65), (5.5, 4.65)))
+    return m
+
+
+@map_("87")
+def the_car_fires_it():
+    m = Map("87", "Ramp, Dip, Fire", "a chain: a ramp up across the gap that runs on with a dip into the pocket beyond, onto the sunken switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M2 M5")
+    m.start(-6.2, 0)
+    h = 1.05
+    pocket = [(-1.6, h), (-1.6, h - 0.7), (-0.2, h - 0.7), (-0.2, h)]
+    m.road([(-3.9, 0), (-3.9, -5), (-1.9, -5), (-1.9, h)] + pocket + lift_pit(m, "lift", 2.2, y=h))
+    m.spikes(-2.9, -4.65, 2.0, 0.7)
+    m.switch(-0.9, h - 0.7, "cannon")
+    cannon_cup(m, 5.7, "lift")
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(3.7, h)
+    m.solution(line((-5.4, 0.25), (-2.0, 1.3), (-1.7, 1.3), (-0.9, 1.0), (-0.1, 1.4), (0.4, 1.4)))
+    return m
+
+
+@map_("88")
+def the_car_fires_the_pair():
+    m = Map("88", "Over Her, Then Fire", "a chain: the person's head stands above the road in the shallow pit: arch the bridge over her, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
+    m.start(-6.2, 0)
+    pair_pit = [(3.25, 0), (3.25, -3), (4.95, -3), (4.95, 0)]
+    # The pit is shallow enough that her head stands above the road: a flat bridge touches
+    # her, the bridge must arch over her head.
+    m.road([(-4.6, 0), (-4.6, -1.5), (-1.6, -1.5), (-1.6, 0)] + pair_pit)
+    m.person(-3.1, -1.5)
+    m.spikes(4.1, -2.65, 1.7, 0.7)
+    m.switch(-0.6, 0, "cannon")
+    m.platform_pair("pair", 2.6, 0)
+    cannon_cup(m, 6.1, "pair")
+    m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-5.4, 0.3), (-3.1, 0.8), (-0.8, 0.3)))
+    return m
+
+
+@map_("89")
+def cliff_saw_hold():
+    m = Map("89", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and the switch of a reversible elevator lies sunk in a pocket beyond: one slide that lets the car down past the blade and runs on with a dip onto the switch, holding the elevator up", "M3 M4 M5")
+    m.start(-6.2, 3.0)
+    pocket = [(0.0, 0), (0.0, -0.7), (1.4, -0.7), (1.4, 0)]
+    m.road([(-4.4, 3.0), (-4.4, 0)] + pocket + lift_pit(m, "lift", 3.3, one_way=False))
+    m.saw(-3.4, -0.1)
+    m.switch(0.7, -0.7, "lift")
+    m.block_draw("nodraw", 2.3, -1.0, 7.5, 8.5)
+    m.flag(5.4, 0)
+    m.solution(line((-4.2, 3.25), (-0.2, 0.35), (0.7, -0.05), (1.6, 0.35), (2.1, 0.35)))
+    return m
+
+
+@map_("90")
+def roof_then_fire():
+    m = Map("90", "Roof, Then Fire", "a chain: a roof over the saw standing up out of the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
+    m.start(-6.2, 0)
+    m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
+    m.saw(-3.0, 0.0)
+    m.switch(-0.2, 0, "cannon")
+    cannon_cup(m, 5.9, "lift")
+    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
+    m.flag(4.3, 0)
+    m.solution(line((-5.5, 0.3), (-3.0, 1.05), (-0.6, 0.3)))
+    return m
+
+
+@map_("92")
+def down_and_hold():
+    m = Map("92", "Down And Hold", "a chain: a bridge down across the gap that runs on with a dip into the pocket beyond, onto the sunken switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
+    m.start(-6.3, 1.2)
+    pocket = [(-3.2, 0), (-3.2, -0.7), (-1.8, -0.7), (-1.8, 0)]
+    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + pocket + lift_pit(m, "lift", -0.4, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
+    m.spikes(-4.2, -4.65, 1.4, 0.7)
+    m.spikes(4.6, -2.65, 1.7, 0.7)
+    m.switch(-2.5, -0.7, "lift")
+    m.switch(0.8, 0, "pair")
+    m.platform_pair("pair", 3.1, 0)
+    m.block_draw("nodraw", -1.3, -1.0, 7.5, 8.5)
+    m.flag(6.0, 0)
+    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-2.5, -0.05), (-1.7, 0.35), (-1.4, 0.35)))
+    return m
+
+
+@map_("93")
 def lift_then_fire():
-    m = Map("86", "Lift, Then Fire", "a chain: the line on the shelf switch raises the first elevator, and the car, once across, drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the second elevator", "M5")
+    m = Map("93", "Lift, Then Fire", "a chain: the line on the shelf switch raises the first elevator, and the car, once across, drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the second elevator", "M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift1", -2.6) + lift_pit(m, "lift2", 3.0))
     shelf_switch(m, -4.7, 5.0, 1.2, "lift1")
@@ -109,9 +234,24 @@ def lift_then_fire():
     return m
 
 
-@map_("87")
+@map_("94")
+def roof_that_holds():
+    m = Map("94", "Roof That Holds", "a chain: a roof over the saw in the road whose far leg lies on the switch of the reversible elevator and holds it up; beyond it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m.saw(-3.7, -0.25)
+    m.switch(-1.55, 0, "lift1")
+    m.switch(2.7, 0, "cannon")
+    cannon_cup(m, 6.3, "lift2")
+    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
+    m.flag(5.95, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    return m
+
+
+@map_("95")
 def three_presses():
-    m = Map("87", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops into the cup onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
+    m = Map("95", "Three Presses", "a chain of three: the line on the shelf switch fires the cannon, its bullet drops into the cup onto the switch that raises the elevator, and the car, once across, drives over the switch that lowers the wall and raises the floor of the platform pair", "M5")
     m.start(-6.2, 0)
     pair_pit = [(2.65, 0), (2.65, -3), (4.35, -3), (4.35, 0)]
     m.road(lift_pit(m, "lift", -2.5) + pair_pit)
@@ -126,73 +266,9 @@ def three_presses():
     return m
 
 
-@map_("88")
-def roof_then_fire():
-    m = Map("88", "Roof, Then Fire", "a chain: a roof over the saw in the road, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5")
-    m.start(-6.2, 0)
-    m.road([(-3.8, 0), (-3.8, -1.2), (-2.2, -1.2), (-2.2, 0)] + lift_pit(m, "lift", 2.4))
-    m.saw(-3.0, -0.25)
-    m.switch(-0.2, 0, "cannon")
-    cannon_cup(m, 5.9, "lift")
-    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
-    m.flag(4.3, 0)
-    m.solution(line((-5.2, 0.25), (-3.0, 0.95), (-0.8, 0.25)))
-    return m
-
-
-@map_("89")
-def the_car_fires_the_pair():
-    m = Map("89", "Over Her, Then Fire", "a chain: bridge the pit without sagging onto the person, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M5")
-    m.start(-6.2, 0)
-    pair_pit = [(3.25, 0), (3.25, -3), (4.95, -3), (4.95, 0)]
-    m.road([(-5.2, 0), (-5.2, -2.0), (-2.2, -2.0), (-2.2, 0)] + pair_pit)
-    m.person(-3.7, -2.0)
-    m.spikes(4.1, -2.65, 1.7, 0.7)
-    m.switch(-1.3, 0, "cannon")
-    m.platform_pair("pair", 2.6, 0)
-    cannon_cup(m, 6.1, "pair")
-    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
-    m.flag(5.2, 0)
-    m.solution(line((-5.9, 0.35), (-1.5, 0.35)))
-    return m
-
-
-@map_("90")
-def down_and_hold():
-    m = Map("90", "Down And Hold", "a chain: a bridge down across the gap whose end lies on the switch of the reversible elevator, holding it up, and then the car presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M5")
-    m.start(-6.3, 1.2)
-    m.road([(-4.9, 1.2), (-4.9, -5), (-3.5, -5), (-3.5, 0)] + lift_pit(m, "lift", -1.0, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
-    m.spikes(-4.2, -4.65, 1.4, 0.7)
-    m.spikes(4.6, -2.65, 1.7, 0.7)
-    m.switch(-2.45, 0, "lift")
-    m.switch(0.7, 0, "pair")
-    m.platform_pair("pair", 3.1, 0)
-    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
-    m.flag(6.0, 0)
-    m.solution(line((-5.6, 1.45), (-4.9, 1.45), (-3.4, 0.3), (-1.95, 0.27)))
-    return m
-
-
-@map_("91")
-def roof_for_the_bot():
-    m = Map("91", "Roof For The Bot", "a chain: a saw sits in a notch in the bot car's shelf, out of the red car's reach; roof it over so the bot drives on to the switch, which raises the red car's elevator", "M4 M5 M7")
-    m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 1.7))
-    m.ground([(0.4, 3.0), (7.5, 3.0), (7.5, 4.2), (4.7, 4.2), (4.7, 3.2), (3.1, 3.2), (3.1, 4.2), (0.4, 4.2)], style="stone", name="Shelf")
-    m.saw(3.9, 3.55)
-    m.block(0.4, 4.2, 0.7, 4.8, name="Stop")
-    m.switch(1.6, 4.2, "lift")
-    m.bot_car(6.4, 4.2, facing_left=True)
-    m.block_draw("nodraw", -1.0, -1.0, 2.3, 8.5)
-    m.block_draw("nodrawLow", 2.3, -1.0, 7.5, 3.0)
-    m.flag(5.0, 0)
-    m.solution(line((2.4, 4.4), (3.9, 4.7), (5.4, 4.4)))
-    return m
-
-
-@map_("92")
+@map_("96")
 def green_lowers_the_wall():
-    m = Map("92", "Green Lowers The Wall", "a chain for two: the green car on the high shelf drives over the switch of the red car's platform pair; the stroke may reach neither car's road but the notch in the green car's shelf, which it must bridge", "M1 M5 M6", require=2)
+    m = Map("96", "Green Lowers The Wall", "a chain for two: the green car on the high shelf drives over the switch of the red car's platform pair; the stroke may reach neither car's road but the notch in the green car's shelf, which it must bridge", "M1 M5 M6", require=2)
     m.start(-6.2, 0)
     m.road([(1.65, 0), (1.65, -3), (3.35, -3), (3.35, 0)])
     m.spikes(2.5, -2.65, 1.7, 0.7)
@@ -208,114 +284,54 @@ def green_lowers_the_wall():
     return m
 
 
-@map_("93")
+@map_("97")
 def let_the_bot_down():
-    m = Map("93", "Let The Bot Down", "a chain: the bot car's shelf ends at a high drop above the ledge with the elevator's switch, and a bot that drives off it flips; a slide lets it down onto the switch, which raises the red car's elevator", "M3 M5 M7")
+    m = Map("97", "Let The Bot Down", "a chain: the bot car's shelf ends at a high drop above the ledge with the switch of the red car's reversible elevator, and a bot that drives off it flips; a slide lets it down onto the switch, where it stays and holds the elevator up", "M3 M5 M7")
     m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 2.2))
+    m.road(lift_pit(m, "lift", 3.0, one_way=False))
     m.ground([(3.3, 4.2), (7.5, 4.2), (7.5, 6.4), (3.3, 6.4)], style="stone", name="High Shelf")
     m.ground([(-1.2, 2.9), (3.3, 2.9), (3.3, 3.7), (-1.2, 3.7)], style="stone", name="Ledge")
     m.block(-1.2, 3.7, -0.9, 4.3, name="Stop")
     m.switch(0.3, 3.7, "lift")
-    m.bot_car(6.3, 6.4, facing_left=True)
-    m.block_draw("nodraw", -1.5, -1.0, 1.2, 8.5)
+    m.bot_car(5.6, 6.4, facing_left=True)
+    m.block_draw("nodraw", -7.5, -1.0, 1.2, 8.5)
     m.block_draw("nodrawLow", 1.2, -1.0, 7.5, 4.1)
-    m.flag(5.2, 0)
+    m.flag(5.6, 0)
     m.solution(line((4.4, 6.62), (1.3, 3.95)))
-    return m
-
-
-@map_("94")
-def slide_and_hold():
-    m = Map("94", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed whose foot lies on the switch of the reversible elevator and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
-    m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", -0.2, one_way=False) + [(3.75, 0), (3.75, -3), (5.45, -3), (5.45, 0)])
-    m.spikes(-3.55, 0.25, 2.1, 0.5)
-    m.spikes(4.6, -2.65, 1.7, 0.7)
-    m.switch(-1.75, 0, "lift")
-    m.switch(1.35, 0, "pair")
-    m.platform_pair("pair", 3.1, 0)
-    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
-    m.flag(6.1, 0)
-    m.solution(line((-4.4, 2.85), (-2.5, 0.35), (-1.15, 0.3)))
-    return m
-
-
-@map_("95")
-def roof_that_holds():
-    m = Map("95", "Roof That Holds", "a chain: a roof over the saw in the road whose far leg lies on the switch of the reversible elevator and holds it up; beyond it the car fires the cannon, whose bullet drops into the cup onto the switch of the second elevator", "M4 M5")
-    m.start(-6.3, 0)
-    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.5))
-    m.saw(-3.7, -0.25)
-    m.switch(-1.55, 0, "lift1")
-    m.switch(2.7, 0, "cannon")
-    cannon_cup(m, 6.3, "lift2")
-    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
-    m.flag(5.95, 0)
-    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
-    return m
-
-
-@map_("96")
-def cliff_saw_hold():
-    m = Map("96", "Down Past The Saw", "the road ends at a high cliff with a saw at its foot, and the switch of a reversible elevator lies sunk in a pocket beyond: one slide that lets the car down past the blade and runs on with a dip onto the switch, holding the elevator up", "M3 M4 M5")
-    m.start(-6.2, 3.0)
-    pocket = [(0.0, 0), (0.0, -0.7), (1.4, -0.7), (1.4, 0)]
-    m.road([(-4.4, 3.0), (-4.4, 0)] + pocket + lift_pit(m, "lift", 3.3, one_way=False))
-    m.saw(-3.4, -0.1)
-    m.switch(0.7, -0.7, "lift")
-    m.block_draw("nodraw", 2.3, -1.0, 7.5, 8.5)
-    m.flag(5.4, 0)
-    m.solution(line((-4.2, 3.25), (-0.2, 0.35), (0.7, -0.05), (1.6, 0.35), (2.1, 0.35)))
-    return m
-
-
-@map_("97")
-def step_then_fire():
-    m = Map("97", "Up, Then Fire", "a chain: a long ramp up the tall step, and on top the car drives over the switch that fires the cannon; its bullet drops into the cup above the ramp onto the switch that raises the elevator ahead", "M2 M5")
-    m.start(-6.2, 0)
-    h = 1.3
-    m.road([(-0.4, 0), (-0.4, h)] + lift_pit(m, "lift", 3.3, y=h))
-    m.switch(0.95, h, "cannon")
-    cannon_cup(m, -2.9, "lift", y=4.0)
-    m.block_draw("nodrawCup", -3.8, 3.4, -2.0, 8.5)
-    m.block_draw("nodraw", 0.3, -1.0, 7.5, 8.5)
-    m.flag(5.4, h)
-    m.solution(line((-4.9, 0.25), (-0.5, 1.55), (0.2, 1.57)))
     return m
 
 
 @map_("98")
 def green_under_the_roof():
-    m = Map("98", "Green Under The Roof", "a chain for two: a saw sits in a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
+    m = Map("98", "Green Under The Roof", "a chain for two: a saw stands up out of a notch in the green car's high shelf; roof it over so the green car drives on over the switch that raises the red car's elevator below", "M4 M5 M6", require=2)
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 1.8))
-    car_shelf(m, 7.5, 4.2, notch=(3.1, 4.7, 1.0), thickness=1.2)
-    m.saw(3.9, 3.55)
-    m.switch(2.0, 4.2, "lift")
-    m.green_car(6.3, 4.2)
+    car_shelf(m, 7.5, 4.2, notch=(2.9, 4.5, 1.0), thickness=1.2)
+    m.saw(3.7, 4.0)
+    m.switch(1.8, 4.2, "lift")
+    m.green_car(6.6, 4.2)
     m.flag(-1.6, 4.2, green=True)
-    m.block_draw("nodraw", -2.4, -1.0, 2.7, 8.5)
-    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
+    m.block_draw("nodraw", -7.5, -1.0, 2.45, 8.5)
+    m.block_draw("nodrawLow", 2.45, -1.0, 7.5, 3.0)
     m.flag(4.6, 0)
-    m.solution(line((2.75, 4.4), (3.9, 4.7), (5.2, 4.4)))
+    m.solution(line((2.5, 4.45), (3.7, 5.0), (5.6, 4.45)))
     return m
 
 
 @map_("99")
-def the_long_chain():
-    m = Map("99", "The Long Chain", "a chain of three: bridge the notch in the bot car's shelf, the bot drives onto the switch that fires the cannon, and its bullet drops into the cup onto the switch that raises the red car's elevator", "M1 M5 M7")
-    m.start(-6.2, 0)
-    m.road(lift_pit(m, "lift", 2.2))
-    m.ground([(-0.6, 3.0), (7.5, 3.0), (7.5, 4.0), (4.6, 4.0), (4.6, 3.2), (3.2, 3.2), (3.2, 4.0), (-0.6, 4.0)], style="stone", name="Shelf")
-    m.block(-0.6, 4.0, -0.3, 4.6, name="Stop")
-    m.switch(1.9, 4.0, "cannon")
-    m.bot_car(6.4, 4.0, facing_left=True)
-    cannon_cup(m, -2.6, "lift", y=3.6)
-    m.block_draw("nodraw", -3.6, -1.0, 2.7, 8.5)
-    m.block_draw("nodrawLow", 2.7, -1.0, 7.5, 3.0)
-    m.flag(5.2, 0)
-    m.solution(line((2.75, 4.25), (5.1, 4.25)))
+def slide_and_hold():
+    m = Map("99", "Slide And Hold", "a chain: a slide from the ledge down past the spike bed that runs on with a dip into the pocket beyond, onto the sunken switch of the reversible elevator, and holds it up; beyond it the car presses the switch that lowers the wall and raises the floor of the platform pair", "M5 M9")
+    m.start(-6.3, 2.6)
+    pocket = [(-2.45, 0), (-2.45, -0.7), (-1.05, -0.7), (-1.05, 0)]
+    m.road([(-4.6, 2.6), (-4.6, 0)] + pocket + lift_pit(m, "lift", 0.6, one_way=False) + [(4.15, 0), (4.15, -3), (5.85, -3), (5.85, 0)])
+    m.spikes(-3.55, 0.25, 2.1, 0.5)
+    m.spikes(5.0, -2.65, 1.7, 0.7)
+    m.switch(-1.75, -0.7, "lift")
+    m.switch(2.0, 0, "pair")
+    m.platform_pair("pair", 3.5, 0)
+    m.block_draw("nodraw", -0.3, -1.0, 7.5, 8.5)
+    m.flag(6.4, 0)
+    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, -0.05), (-0.9, 0.35), (-0.5, 0.35)))
     return m
 
 
