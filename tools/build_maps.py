@@ -106,12 +106,13 @@ def mind_the_person():
 @map_("07")
 def first_saw():
     m = Map("07", "First Saw", "a saw in a notch in the road: a roof over it (tutorial hand above the saw)", "M4")
+    sx, sy = -0.6, 0.25  # the blade stands 0.87 m out of its notch, left of centre
     m.start(-6.2, 0)
-    m.tutorial(0, 1.2)
-    m.road([(-0.8, 0), (-0.8, -0.9), (0.8, -0.9), (0.8, 0)])
-    m.saw(0, 0)
+    m.tutorial(sx, 1.2)
+    m.road([(sx - 0.8, 0), (sx - 0.8, -0.9), (sx + 0.8, -0.9), (sx + 0.8, 0)])
+    m.saw(sx, sy)
     m.flag(5.2, 0)
-    m.solution(line((-3.0, 0.3), (0, 1.25), (3.0, 0.3)))
+    m.solution(line((sx - 3.0, 0.3), (sx, 1.25), (sx + 3.0, 0.3)))
     return m
 
 
