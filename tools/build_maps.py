@@ -184,11 +184,12 @@ def two_heights():
 @map_("13")
 def saw_at_the_step():
     m = Map("13", "Saw At The Step", "a saw sits at the foot of a tall step: the ramp must start well back and pass over the blade", "M2 M4")
+    h, sx = 1.6, 0.1  # the step's height, the blade's place at its foot
     m.start(-6.2, 0)
-    m.road([(0.8, 0), (0.8, 1.45)])
-    m.saw(0.1, 0.1)
-    m.flag(4.2, 1.45)
-    m.solution(line((-4.2, 0.25), (0.7, 1.7), (1.3, 1.72)))
+    m.road([(0.8, 0), (0.8, h)])
+    m.saw(sx, 0.1)
+    m.flag(3.2, h)
+    m.solution(line((-4.2, 0.35), (0.7, h + 0.35), (1.3, h + 0.37)))
     return m
 
 
