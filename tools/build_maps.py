@@ -286,12 +286,13 @@ def gap_then_wall():
 @map_("21")
 def down_and_under():
     m = Map("21", "Down And Under", "a gap down to a lower bank under a hanging saw: the sloping bridge must pass below the blade", "M1 M4")
+    far, sx, sy = 2.2, 0.3, 2.2  # the far bank's edge; the blade hangs over the gap's middle
     m.start(-6.0, 1.2)
-    m.road([(-2.0, 1.2), (-2.0, -5), (1.8, -5), (1.8, -0.6)])
-    m.spikes(-0.1, -4.65, 3.8, 0.7)
-    m.saw(-0.1, 2.2)
-    m.flag(4.6, -0.6)
-    m.solution(line((-3.2, 1.45), (-2.0, 1.45), (2.6, -0.3)))
+    m.road([(-2.0, 1.2), (-2.0, -5), (far, -5), (far, -0.6)])
+    m.spikes((far - 2.0) / 2, -4.65, far + 2.0, 0.7)
+    m.saw(sx, sy)
+    m.flag(far + 2.8, -0.6)
+    m.solution(line((-3.2, 1.6), (-2.0, 1.6), (far + 0.8, -0.15)))
     return m
 
 
