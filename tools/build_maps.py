@@ -286,7 +286,7 @@ def gap_then_wall():
 @map_("21")
 def down_and_under():
     m = Map("21", "Down And Under", "a gap down to a lower bank under a hanging saw: the sloping bridge must pass below the blade", "M1 M4")
-    far, sx, sy = 2.2, 0.3, 2.2  # the far bank's edge; the blade hangs over the gap's middle
+    far, sx, sy = 2.25, 0.3, 2.2  # the far bank's edge; the blade hangs over the gap's middle
     m.start(-6.0, 1.2)
     m.road([(-2.0, 1.2), (-2.0, -5), (far, -5), (far, -0.6)])
     m.spikes((far - 2.0) / 2, -4.65, far + 2.0, 0.7)
@@ -312,23 +312,25 @@ def two_gaps_two_flags():
 @map_("23")
 def person_in_the_pit():
     m = Map("23", "Person In The Pit", "the person waits in a wide pit: a bridge across that must not sag onto them", "M1")
+    half, depth = 2.8, 2.0  # a pit 5.6 m wide: a bridge must be long to rest on both banks
     m.start(-6.0, 0)
-    m.road([(-2.0, 0), (-2.0, -2.0), (2.0, -2.0), (2.0, 0)])
-    m.person(0, -2.0)
+    m.road([(-half, 0), (-half, -depth), (half, -depth), (half, 0)])
+    m.person(0, -depth)
     m.flag(4.8, 0)
-    m.solution(line((-2.8, 0.35), (2.8, 0.35)))
+    m.solution(line((-half - 0.8, 0.35), (half + 0.8, 0.35)))
     return m
 
 
 @map_("24")
 def saw_cliff():
     m = Map("24", "Saw Cliff", "down a high cliff past a saw at its foot and over a gap: one long slide that turns into a bridge", "M1 M3 M4")
+    sx, g0, g1 = -2.4, 1.0, 3.6  # the blade at the cliff's foot; the gap's banks
     m.start(-6.3, 2.8)
-    m.road([(-3.4, 2.8), (-3.4, 0), (1.6, 0), (1.6, -5), (3.0, -5), (3.0, 0)])
-    m.saw(-2.4, 0)
-    m.spikes(2.3, -4.65, 1.4, 0.7)
+    m.road([(-3.4, 2.8), (-3.4, 0), (g0, 0), (g0, -5), (g1, -5), (g1, 0)])
+    m.saw(sx, 0)
+    m.spikes((g0 + g1) / 2, -4.65, g1 - g0, 0.7)
     m.flag(5.2, 0)
-    m.solution(line((-3.6, 3.05), (0.6, 0.35), (3.6, 0.35)))
+    m.solution(line((-3.6, 3.05), (0.6, 0.35), (g1 + 0.6, 0.35)))
     return m
 
 
@@ -361,12 +363,13 @@ def saw_then_person():
 @map_("27")
 def under_the_saw():
     m = Map("27", "Under The Saw", "a gap up to a slightly higher bank with a saw hanging above it: draw the bridge low, under the blade", "M1 M4")
+    far, rise, sx, sy = 2.2, 0.8, 0.2, 2.2  # the far bank's edge and height; the blade
     m.start(-6.2, 0)
-    m.road([(-1.8, 0), (-1.8, -5), (1.8, -5), (1.8, 0.6)])
-    m.spikes(0, -4.65, 3.6, 0.7)
-    m.saw(0.2, 2.5)
-    m.flag(5.0, 0.6)
-    m.solution(line((-2.8, 0.35), (1.7, 0.9), (2.4, 0.92)))
+    m.road([(-1.8, 0), (-1.8, -5), (far, -5), (far, rise)])
+    m.spikes((far - 1.8) / 2, -4.65, far + 1.8, 0.7)
+    m.saw(sx, sy)
+    m.flag(far + 3.2, rise)
+    m.solution(line((-2.8, 0.35), (far - 0.1, rise + 0.3), (far + 0.6, rise + 0.32)))
     return m
 
 
