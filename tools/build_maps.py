@@ -398,10 +398,11 @@ def switch_pit(m, pit_x, shelf, one_way=True, flag_x=None, spikes=True):
 @map_("28")
 def first_switch():
     m = Map("28", "First Switch", "no stroke can bridge the pit: drop the line on the switch up on the shelf and the elevator rises to fill it (tutorial hand at the switch)", "M5")
+    sx, sy, sw = 4.2, 4.45, 2.0  # the switch's shelf: high enough that a line drawn low does not reach it
     m.start(-6.2, 0)
-    switch_pit(m, -1.0, (4.2, 4.2, 2.2))
-    m.tutorial(4.2, 4.8)
-    m.solution(line((3.5, 4.7), (4.9, 4.7)))
+    switch_pit(m, -1.0, (sx, sy, sw))
+    m.tutorial(sx, sy + 0.6)
+    m.solution(line((sx - 0.7, sy + 0.5), (sx + 0.7, sy + 0.5)))
     return m
 
 
