@@ -351,15 +351,16 @@ def the_sunken_switch():
 
 @map_("102")
 def saw_spikes_hold():
-    m = Map("102", "Saw, Spikes, Hold", "the road ends at a high cliff with a saw at its foot and a spike bed beyond, then a reversible elevator: one long slide past the blade and over the spikes whose foot lies on the switch and holds the elevator up", "M3 M4 M5 M9")
+    m = Map("102", "Saw, Spikes, Hold", "the road ends at a high cliff with a saw at its foot and a spike bed beyond, and the switch of a reversible elevator is sunk in a pocket after the spikes: one long slide past the blade and over the spikes that dips onto the switch and holds the elevator up", "M3 M4 M5 M9")
     m.start(-6.3, 3.2)
-    m.road([(-4.9, 3.2), (-4.9, 0)] + lift_pit(m, "lift", 2.6, one_way=False))
+    pocket = [(0.25, 0), (0.25, -0.7), (1.65, -0.7), (1.65, 0)]
+    m.road([(-4.9, 3.2), (-4.9, 0)] + pocket + lift_pit(m, "lift", 3.5, one_way=False))
     m.saw(-4.1, -0.1)
     m.spikes(-2.2, 0.25, 2.4, 0.5)
-    m.switch(0.95, 0, "lift")
-    m.block_draw("nodraw", 1.7, -1.0, 7.5, 8.5)
-    m.flag(4.8, 0)
-    m.solution(line((-4.7, 3.45), (-0.6, 0.4), (1.55, 0.3)))
+    m.switch(0.95, -0.7, "lift")
+    m.block_draw("nodraw", 2.55, -1.0, 7.5, 8.5)
+    m.flag(5.6, 0)
+    m.solution(line((-4.7, 3.45), (-0.3, 0.4), (0.95, -0.05), (1.85, 0.35), (2.3, 0.35)))
     return m
 
 
@@ -380,16 +381,17 @@ def late_bridge_that_holds():
 
 @map_("104")
 def under_the_blade_then_fire():
-    m = Map("104", "Under The Blade, Then Fire", "a gap under a hanging saw: the bridge must pass below the blade; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
+    m = Map("104", "Under The Blade, Then Fire", "a wide gap under a low hanging saw, with spikes on the far bank's lip: the bridge must pass below the blade and reach past the spikes; across it the car drives over the switch that fires the cannon, whose bullet drops into the cup onto the switch that raises the elevator ahead", "M1 M4 M5")
     m.start(-6.2, 0)
-    m.road([(-5.0, 0), (-5.0, -5), (-2.6, -5), (-2.6, 0)] + lift_pit(m, "lift", 2.2))
-    m.spikes(-3.8, -4.65, 2.4, 0.7)
-    m.saw(-3.8, 1.8)
-    m.switch(-1.6, 0, "cannon")
-    cannon_cup(m, 5.6, "lift")
-    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
-    m.flag(4.2, 0)
-    m.solution(line((-5.6, 0.3), (-2.0, 0.3)))
+    m.road([(-5.0, 0), (-5.0, -5), (-2.4, -5), (-2.4, 0)] + lift_pit(m, "lift", 2.6))
+    m.spikes(-3.7, -4.65, 2.6, 0.7)
+    m.spikes(-1.6, 0.2, 1.6, 0.4)
+    m.saw(-3.4, 1.66)
+    m.switch(0.1, 0, "cannon")
+    cannon_cup(m, 5.8, "lift")
+    m.block_draw("nodraw", -0.5, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.6, 0.3), (-0.55, 0.3)))
     return m
 
 
@@ -444,15 +446,17 @@ def roof_for_the_bot_pair():
 
 @map_("109")
 def over_her_and_hold():
-    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank with a reversible elevator beyond its switch: a ramp over her head and under the hanging saw that runs on along the bank to lie on the switch and hold the elevator up", "M2 M4 M5")
+    m = Map("109", "Over Her, Then Hold", "the person stands at the foot of a high bank and the switch of a reversible elevator is sunk in a pocket up on the bank: a ramp over her head and under the hanging saw that runs on along the bank with a dip onto the switch, holding the elevator up", "M2 M4 M5")
     m.start(-6.0, 1.0)
-    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, 1.85)] + lift_pit(m, "lift", 4.3, y=1.85, one_way=False))
+    h = 1.85
+    pocket = [(1.7, h), (1.7, h - 0.7), (3.1, h - 0.7), (3.1, h)]
+    m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + pocket + lift_pit(m, "lift", 5.1, y=h, one_way=False))
     m.person(0.6, 0)
     m.saw(-1.3, 3.45)
-    m.switch(2.1, 1.85, "lift")
-    m.block_draw("nodraw", 2.9, -1.0, 7.5, 8.5)
-    m.flag(6.2, 1.85)
-    m.solution(line((-3.6, 1.25), (0.9, 2.12), (2.75, 2.14)))
+    m.switch(2.4, h - 0.7, "lift")
+    m.block_draw("nodraw", 4.15, -1.0, 7.5, 8.5)
+    m.flag(6.5, h)
+    m.solution(line((-3.6, 1.25), (0.9, 2.12), (1.5, 2.14), (2.4, 1.8), (3.3, 2.2), (3.75, 2.2)))
     return m
 
 
@@ -488,16 +492,17 @@ def hold_over_her_under_the_blade():
 
 @map_("112")
 def slide_then_fire():
-    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M5 M9")
+    m = Map("112", "Slide, Then Fire", "a slide from the ledge down past the long spike bed and under the saw hanging over it, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M4 M5 M9")
     m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.6))
-    m.spikes(-3.4, 0.25, 2.4, 0.5)
-    m.switch(0.2, 0, "cannon")
-    cannon_cup(m, -2.6, "lift", y=4.6)
-    m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
-    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
-    m.flag(4.9, 0)
-    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    m.road([(-4.6, 2.6), (-4.6, 0)] + lift_pit(m, "lift", 2.9))
+    m.spikes(-3.1, 0.25, 3.0, 0.5)
+    m.saw(-2.1, 2.75)
+    m.switch(0.5, 0, "cannon")
+    cannon_cup(m, -2.6, "lift", y=5.0)
+    m.block_draw("nodrawCup", -3.5, 4.4, -1.7, 8.5)
+    m.block_draw("nodraw", -0.1, -1.0, 7.5, 8.5)
+    m.flag(5.2, 0)
+    m.solution(line((-4.4, 2.85), (-0.9, 0.3)))
     return m
 
 
@@ -712,14 +717,15 @@ def green_fires_for_red():
 
 @map_("126")
 def down_over_her_and_hold():
-    m = Map("126", "Down Over Her", "the person stands at the foot of a high ledge and a reversible elevator lies beyond: a slide from the ledge that passes over her head, lands the car gently and runs on to lie on the switch", "M3 M5")
+    m = Map("126", "Down Over Her", "the person stands at the foot of a high ledge and the switch of a reversible elevator is sunk in a pocket beyond: a slide from the ledge that passes over her head, lands the car gently and dips onto the switch to hold the elevator up", "M3 M5")
     m.start(-6.3, 3.0)
-    m.road([(-4.9, 3.0), (-4.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
+    pocket = [(0.2, 0), (0.2, -0.7), (1.6, -0.7), (1.6, 0)]
+    m.road([(-4.9, 3.0), (-4.9, 0)] + pocket + lift_pit(m, "lift", 3.5, one_way=False))
     m.person(-4.3, 0)
-    m.switch(0.9, 0, "lift")
-    m.block_draw("nodraw", 1.75, -1.0, 7.5, 8.5)
-    m.flag(4.9, 0)
-    m.solution(line((-4.7, 3.25), (-0.2, 0.35), (1.45, 0.3)))
+    m.switch(0.9, -0.7, "lift")
+    m.block_draw("nodraw", 2.55, -1.0, 7.5, 8.5)
+    m.flag(5.5, 0)
+    m.solution(line((-4.7, 3.25), (-0.2, 0.35), (0.9, -0.05), (1.8, 0.35), (2.25, 0.35)))
     return m
 
 
