@@ -743,24 +743,55 @@ def roof_bridge_hold():
     return m
 
 
+@map_("108")
+def two_dips():
+    m = Map("108", "Two Dips", "two reversible elevators, and both their switches are sunk in pockets in the road before them: one line with two dips must hold both switches while the car crosses both pits", "M5")
+    m.start(-6.2, 0)
+    pocket1 = [(-4.5, 0), (-4.5, -0.7), (-2.7, -0.7), (-2.7, 0)]
+    pocket2 = [(-2.3, 0), (-2.3, -0.7), (-0.5, -0.7), (-0.5, 0)]
+    m.road(pocket1 + pocket2 + lift_pit(m, "lift1", 1.4, one_way=False) + lift_pit(m, "lift2", 4.2, one_way=False))
+    m.switch(-3.6, -0.7, "lift1")
+    m.switch(-1.4, -0.7, "lift2")
+    m.block_draw("nodraw", 0.4, -1.0, 7.5, 8.5)
+    m.flag(6.1, 0)
+    m.solution(line((-5.1, 0.3), (-4.4, 0.3), (-3.6, -0.05), (-2.8, 0.3), (-2.2, 0.3), (-1.4, -0.05), (-0.6, 0.3), (-0.05, 0.3)))
+    return m
+
+
+@map_("128")
+def two_cars_two_dips():
+    m = Map("128", "Two Cars, Two Dips", "each car has a reversible elevator on its side, and the two switches are sunk side by side in the middle of the road: one line with two dips holds both while each car crosses its pit", "M5 M6", require=2)
+    m.start(-6.4, 0)
+    pockets = [(-2.3, 0), (-2.3, -0.7), (-0.5, -0.7), (-0.5, 0), (0.5, 0), (0.5, -0.7), (2.3, -0.7), (2.3, 0)]
+    m.road(lift_pit(m, "liftRed", -4.6, one_way=False) + pockets + lift_pit(m, "liftGreen", 4.6, one_way=False))
+    m.switch(-1.4, -0.7, "liftRed")
+    m.switch(1.4, -0.7, "liftGreen")
+    m.block_draw("nodrawLeft", -7.5, -1.0, -3.6, 8.5)
+    m.block_draw("nodrawRight", 3.6, -1.0, 7.5, 8.5)
+    m.flag(-3.2, 0)
+    m.flag(3.2, 0, green=True)
+    m.green_car(6.4, 0)
+    m.solution(line((-2.5, 0.3), (-2.25, 0.3), (-1.4, -0.05), (-0.55, 0.3), (0.55, 0.3), (1.4, -0.05), (2.25, 0.3), (2.5, 0.3)))
+    return m
+
+
 # ---- the finale -------------------------------------------------------------------------
 
 
 @map_("129")
 def the_finale():
-    m = Map("129", "The Grand Run", "the finale: a ramp across the gap under the saw whose end holds the switch up on the bank, so the elevator stays up while the car crosses; the car itself then presses the switch that lowers the wall and raises the floor of the platform pair", "M1 M2 M4 M5")
+    m = Map("129", "The Grand Run", "the finale, a chain of three: a ramp across the gap under the saw that dips onto the switch sunk in the bank, holding the first elevator up while the car crosses; the car then fires the cannon, and its bullet drops into the cup onto the switch that raises the second elevator", "M1 M2 M4 M5")
     m.start(-6.4, 0)
     h = 0.5
-    pit = lift_pit(m, "lift", -1.1, one_way=False, y=h)
-    pair_pit = [(3.75, h), (3.75, h - 3), (5.45, h - 3), (5.45, h)]
-    m.road([(-4.7, 0), (-4.7, -5), (-3.5, -5), (-3.5, h)] + pit + pair_pit)
-    m.spikes(-4.1, -4.65, 1.2, 0.7)
-    m.spikes(4.6, h - 2.65, 1.7, 0.7)
-    m.saw(-4.1, 2.4)
-    m.switch(-2.5, h, "lift")
-    m.switch(0.7, h, "pair")
-    m.platform_pair("pair", 3.1, h)
-    m.block_draw("nodraw", -1.9, -1.0, 7.5, 8.5)
-    m.flag(6.0, h)
-    m.solution(line((-5.6, 0.25), (-3.6, 0.75), (-1.95, 0.77)))
+    pocket = [(-3.4, h), (-3.4, h - 0.7), (-1.6, h - 0.7), (-1.6, h)]
+    m.road([(-5.0, 0), (-5.0, -5), (-3.8, -5), (-3.8, h)] + pocket + lift_pit(m, "lift1", 0.0, one_way=False, y=h) + lift_pit(m, "lift2", 4.9, y=h))
+    m.spikes(-4.4, -4.65, 1.2, 0.7)
+    m.saw(-4.4, 2.25)
+    m.switch(-2.5, h - 0.7, "lift1")
+    m.switch(1.5, h, "cannon")
+    cannon_cup(m, 0.0, "lift2", y=4.8)
+    m.block_draw("nodrawCup", -0.9, 4.2, 0.9, 8.5)
+    m.block_draw("nodraw", -0.95, -1.0, 7.5, 8.5)
+    m.flag(6.5, h)
+    m.solution(line((-5.9, 0.25), (-3.8, 0.8), (-3.4, 0.82), (-2.5, 0.45), (-1.6, 0.85), (-1.2, 0.85)))
     return m
