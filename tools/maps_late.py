@@ -397,15 +397,16 @@ def under_the_blade_then_fire():
 
 @map_("105")
 def under_the_blade_and_hold():
-    m = Map("105", "Under The Blade, Held", "a wide gap down to a lower bank under a hanging saw, then a reversible elevator: the sloping bridge passes below the blade and runs on to lie on the switch, holding the elevator up", "M1 M4 M5")
+    m = Map("105", "Under The Blade, Held", "a wide gap down to a lower bank under a hanging saw, then the switch of a reversible elevator sunk in a pocket: the sloping bridge passes below the blade and runs on with a dip onto the switch, holding the elevator up", "M1 M4 M5")
     m.start(-6.2, 1.2)
-    m.road([(-3.9, 1.2), (-3.9, -5), (-0.5, -5), (-0.5, 0)] + lift_pit(m, "lift", 2.9, one_way=False))
+    pocket = [(0.0, 0), (0.0, -0.7), (1.4, -0.7), (1.4, 0)]
+    m.road([(-3.9, 1.2), (-3.9, -5), (-0.5, -5), (-0.5, 0)] + pocket + lift_pit(m, "lift", 3.6, one_way=False))
     m.spikes(-2.2, -4.65, 3.4, 0.7)
     m.saw(-1.6, 2.55)
-    m.switch(0.65, 0, "lift")
-    m.block_draw("nodraw", 1.55, -1.0, 7.5, 8.5)
-    m.flag(5.2, 0)
-    m.solution(line((-5.0, 1.45), (-3.9, 1.45), (-0.4, 0.3), (1.2, 0.28)))
+    m.switch(0.7, -0.7, "lift")
+    m.block_draw("nodraw", 2.6, -1.0, 7.5, 8.5)
+    m.flag(5.6, 0)
+    m.solution(line((-5.0, 1.45), (-3.9, 1.45), (-0.3, 0.35), (0.7, -0.05), (1.6, 0.35), (2.1, 0.35)))
     return m
 
 
@@ -508,32 +509,33 @@ def slide_then_fire():
 
 @map_("113")
 def over_her_then_fire():
-    m = Map("113", "Under The Saw, Over Her", "the person stands at the foot of a high bank: a ramp over her head and under the hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
+    m = Map("113", "Under The Saw, Over Her", "the person stands at the foot of a tall bank: a ramp over her head and under the low hanging saw, and up on the bank the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch that raises the elevator ahead", "M2 M4 M5")
     m.start(-6.0, 1.0)
-    h = 1.85
+    h = 2.15
     m.road([(-3.0, 1.0), (-2.6, 0), (0.95, 0), (0.95, h)] + lift_pit(m, "lift", 4.2, y=h))
     m.person(0.6, 0)
-    m.saw(-1.3, 3.45)
+    m.saw(-1.0, 3.48)
     m.switch(2.2, h, "cannon")
-    cannon_cup(m, -1.4, "lift", y=4.8)
-    m.block_draw("nodrawCup", -2.3, 4.2, -0.5, 8.5)
+    cannon_cup(m, -1.4, "lift", y=5.2)
+    m.block_draw("nodrawCup", -2.3, 4.6, -0.5, 8.5)
     m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
     m.flag(6.1, h)
-    m.solution(line((-3.6, 1.25), (0.9, 2.12), (1.5, 2.14)))
+    m.solution(line((-3.6, 1.25), (0.9, 2.42), (1.5, 2.44)))
     return m
 
 
 @map_("114")
 def roof_hold_once():
-    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
+    m = Map("114", "Roof, Hold, Once", "a roof over the saw whose far leg dips onto the switch of the reversible elevator, sunk in a pocket; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
     m.start(-6.3, 0)
-    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + lift_pit(m, "lift1", 0.75, one_way=False) + lift_pit(m, "lift2", 4.6))
+    pocket = [(-2.3, 0), (-2.3, -0.7), (-0.9, -0.7), (-0.9, 0)]
+    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + pocket + lift_pit(m, "lift1", 1.2, one_way=False) + lift_pit(m, "lift2", 5.0))
     m.saw(-3.7, -0.25)
-    m.switch(-1.55, 0, "lift1")
-    m.switch(2.6, 0, "lift2")
-    m.block_draw("nodraw", -0.6, -1.0, 7.5, 8.5)
-    m.flag(6.3, 0)
-    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-1.6, 0.3), (-0.95, 0.28)))
+    m.switch(-1.6, -0.7, "lift1")
+    m.switch(3.0, 0, "lift2")
+    m.block_draw("nodraw", 0.2, -1.0, 7.5, 8.5)
+    m.flag(6.5, 0)
+    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-2.45, 0.4), (-1.6, -0.05), (-0.75, 0.35), (-0.3, 0.35)))
     return m
 
 
@@ -572,15 +574,16 @@ def slide_hold_fire():
 
 @map_("117")
 def cliff_hold_once():
-    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff above a spike bed: a slide down past the spikes whose foot holds the switch of the reversible elevator; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5 M9")
-    m.start(-6.3, 2.8)
-    m.road([(-5.0, 2.8), (-5.0, 0)] + lift_pit(m, "lift1", 0.35, one_way=False) + lift_pit(m, "lift2", 4.5))
+    m = Map("117", "Cliff, Hold, Once", "the road ends at a high cliff above a spike bed, and the switch of the reversible elevator is sunk in a pocket beyond: a slide down past the spikes that dips onto the switch and holds the elevator up; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5 M9")
+    m.start(-6.3, 2.4)
+    pocket = [(-2.2, 0), (-2.2, -0.7), (-0.8, -0.7), (-0.8, 0)]
+    m.road([(-5.0, 2.4), (-5.0, 0)] + pocket + lift_pit(m, "lift1", 1.0, one_way=False) + lift_pit(m, "lift2", 5.0))
     m.spikes(-3.8, 0.25, 2.2, 0.5)
-    m.switch(-1.9, 0, "lift1")
-    m.switch(2.5, 0, "lift2")
-    m.block_draw("nodraw", -1.0, -1.0, 7.5, 8.5)
-    m.flag(6.2, 0)
-    m.solution(line((-4.8, 3.05), (-1.8, 0.35), (-1.3, 0.3)))
+    m.switch(-1.5, -0.7, "lift1")
+    m.switch(2.9, 0, "lift2")
+    m.block_draw("nodraw", 0.05, -1.0, 7.5, 8.5)
+    m.flag(6.5, 0)
+    m.solution(line((-4.8, 2.65), (-2.3, 0.4), (-1.5, -0.05), (-0.7, 0.35), (-0.35, 0.35)))
     return m
 
 
@@ -603,19 +606,20 @@ def green_over_her():
 
 @map_("119")
 def saw_cliff_then_fire():
-    m = Map("119", "Saw Cliff, Then Fire", "down a high cliff past the saw at its foot and the spike bed beyond, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M4 M5")
+    m = Map("119", "Saw Cliff, Then Fire", "down a high cliff past the saw at its foot and the spike bed beyond, with a gap right after the spikes: one slide that turns into a bridge, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M3 M4 M5")
     m.start(-6.3, 2.8)
-    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.road([(-4.9, 2.8), (-4.9, 0), (-1.1, 0), (-1.1, -5), (0.3, -5), (0.3, 0), (3.85, 0), (3.85, -3), (5.55, -3), (5.55, 0)])
     m.saw(-3.9, -0.1)
-    m.spikes(-2.2, 0.25, 2.0, 0.5)
-    m.spikes(4.5, -2.65, 1.7, 0.7)
-    m.switch(0.0, 0, "cannon")
+    m.spikes(-2.3, 0.25, 1.6, 0.5)
+    m.spikes(-0.4, -4.65, 1.4, 0.7)
+    m.spikes(4.7, -2.65, 1.7, 0.7)
+    m.switch(1.3, 0, "cannon")
     cannon_cup(m, -2.2, "pair", y=4.8)
     m.block_draw("nodrawCup", -3.1, 4.2, -1.3, 8.5)
-    m.platform_pair("pair", 3.0, 0)
-    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
-    m.flag(6.0, 0)
-    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    m.platform_pair("pair", 3.2, 0)
+    m.block_draw("nodraw", 0.8, -1.0, 7.5, 8.5)
+    m.flag(6.2, 0)
+    m.solution(line((-4.7, 3.05), (-1.4, 0.35), (0.7, 0.35)))
     return m
 
 
@@ -667,34 +671,36 @@ def bridge_and_hold_for_red():
 
 @map_("123")
 def slide_then_fire_the_pair():
-    m = Map("123", "Slide, Fire, Lower", "a slide from the ledge down past the spike bed, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M5 M9")
-    m.start(-6.3, 2.6)
-    m.road([(-4.6, 2.6), (-4.6, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
-    m.spikes(-3.4, 0.25, 2.4, 0.5)
+    m = Map("123", "Slide, Fire, Lower", "a slide from the ledge down past the spike bed, and the switch that fires the cannon is sunk in a pocket at its foot: the slide must dip onto it; the bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M5 M9")
+    m.start(-6.3, 2.3)
+    pocket = [(-1.4, 0), (-1.4, -0.7), (0.0, -0.7), (0.0, 0)]
+    m.road([(-4.6, 2.3), (-4.6, 0)] + pocket + [(3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(-3.5, 0.25, 2.2, 0.5)
     m.spikes(4.5, -2.65, 1.7, 0.7)
-    m.switch(0.0, 0, "cannon")
+    m.switch(-0.7, -0.7, "cannon")
     cannon_cup(m, -2.6, "pair", y=4.6)
     m.block_draw("nodrawCup", -3.5, 4.0, -1.7, 8.5)
     m.platform_pair("pair", 3.0, 0)
-    m.block_draw("nodraw", -0.4, -1.0, 7.5, 8.5)
+    m.block_draw("nodraw", 0.9, -1.0, 7.5, 8.5)
     m.flag(6.0, 0)
-    m.solution(line((-4.4, 2.85), (-1.2, 0.3)))
+    m.solution(line((-4.4, 2.55), (-1.8, 0.4), (-0.7, -0.05), (0.3, 0.35), (0.6, 0.35)))
     return m
 
 
 @map_("124")
 def cliff_then_fire():
-    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it: a slide down, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M3 M5")
+    m = Map("124", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it, with a gap at its foot: one slide that leans on the cliff's edge and reaches over the gap to the far bank, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M3 M5")
     m.start(-6.3, 2.8)
-    m.road([(-4.9, 2.8), (-4.9, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.road([(-4.9, 2.8), (-4.9, -5), (-2.2, -5), (-2.2, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.spikes(-3.55, -4.65, 2.7, 0.7)
     m.spikes(4.5, -2.65, 1.7, 0.7)
-    m.switch(0.0, 0, "cannon")
+    m.switch(1.0, 0, "cannon")
     cannon_cup(m, -2.4, "pair", y=4.6)
     m.block_draw("nodrawCup", -3.3, 4.0, -1.5, 8.5)
     m.platform_pair("pair", 3.0, 0)
-    m.block_draw("nodraw", 0.0, -1.0, 7.5, 8.5)
+    m.block_draw("nodraw", 0.5, -1.0, 7.5, 8.5)
     m.flag(6.0, 0)
-    m.solution(line((-4.7, 3.05), (-0.6, 0.3)))
+    m.solution(line((-4.7, 3.05), (0.2, 0.3)))
     return m
 
 
