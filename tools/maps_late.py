@@ -366,16 +366,16 @@ def saw_spikes_hold():
 
 @map_("103")
 def late_bridge_that_holds():
-    m = Map("103", "Late Bridge, Held", "a heavy bot car drives at the red car across the gap: draw the bridge high so it lands after the bot has fallen in, and long enough that its end lies on the switch of the reversible elevator beyond", "M1 M5 M7")
+    m = Map("103", "Late Bridge, Held", "a heavy bot car drives at the red car across the wide gap: draw the bridge high so it lands after the bot has fallen in, and long enough that its end lies on the switch of the reversible elevator beyond", "M1 M5 M7")
     m.start(-6.2, 0)
-    m.road([(-1.4, 0), (-1.4, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 5.0, one_way=False))
-    m.spikes(-0.5, -4.65, 1.8, 0.7)
-    m.switch(1.75, 0, "lift")
-    m.bot_car(3.7, 0, facing_left=True)
-    m.block_draw("nodraw", 2.5, -1.0, 7.5, 8.5)
-    m.block_draw("nodrawLow", -7.5, -1.0, 2.5, 3.0)
-    m.flag(6.5, 0)
-    m.solution(line((-2.2, 6.0), (2.3, 6.0)))
+    m.road([(-2.0, 0), (-2.0, -5), (0.4, -5), (0.4, 0)] + lift_pit(m, "lift", 5.4, one_way=False))
+    m.spikes(-0.8, -4.65, 2.4, 0.7)
+    m.switch(2.3, 0, "lift")
+    m.bot_car(3.75, 0, facing_left=True)
+    m.block_draw("nodraw", 3.0, -1.0, 7.5, 8.5)
+    m.block_draw("nodrawLow", -7.5, -1.0, 3.0, 3.0)
+    m.flag(6.8, 0)
+    m.solution(line((-2.7, 6.0), (2.85, 6.0)))
     return m
 
 
@@ -479,15 +479,16 @@ def the_green_car_presses_it():
 
 @map_("111")
 def hold_over_her_under_the_blade():
-    m = Map("111", "Over Her, Under The Blade", "the person waits in a wide pit and a saw hangs low over the switch of the reversible elevator beyond: one bridge over her head that runs on under the blade to lie on the switch", "M1 M4 M5")
+    m = Map("111", "Over Her, Under The Blade", "the person waits in a wide pit, and the switch of the reversible elevator beyond is sunk in a pocket under a low saw: one bridge over her head that runs on under the blade with a dip onto the switch", "M1 M4 M5")
     m.start(-6.3, 0)
-    m.road([(-5.0, 0), (-5.0, -1.9), (-1.8, -1.9), (-1.8, 0)] + lift_pit(m, "lift", 1.9, one_way=False))
+    pocket = [(-1.3, 0), (-1.3, -0.7), (0.1, -0.7), (0.1, 0)]
+    m.road([(-5.0, 0), (-5.0, -1.9), (-1.8, -1.9), (-1.8, 0)] + pocket + lift_pit(m, "lift", 2.3, one_way=False))
     m.person(-3.4, -1.9)
-    m.switch(-0.6, 0, "lift")
+    m.switch(-0.6, -0.7, "lift")
     m.saw(-0.6, 1.75)
-    m.block_draw("nodraw", 0.6, -1.0, 7.5, 8.5)
-    m.flag(4.3, 0)
-    m.solution(line((-5.7, 0.3), (-0.1, 0.3)))
+    m.block_draw("nodraw", 1.2, -1.0, 7.5, 8.5)
+    m.flag(4.6, 0)
+    m.solution(line((-5.7, 0.3), (-1.5, 0.3), (-0.6, -0.05), (0.3, 0.35), (0.75, 0.35)))
     return m
 
 
