@@ -43,6 +43,16 @@ def car_shelf(m, x1, y, notch=None, thickness=1.0, style="stone"):
     m.ground(bottom + top, style=style, name="Shelf")
 
 
+def car_shelf_dips(m, x1, y, dips, thickness=1.0, style="stone"):
+    """Like car_shelf, with several shallow notches (left x, right x, depth), each less deep
+    than the shelf is thick: a gap to bridge and a pocket with a sunk switch, say."""
+    top = [(x1, y)]
+    for nl, nr, depth in sorted(dips, key=lambda d: -d[1]):
+        top += [(nr, y), (nr, y - depth), (nl, y - depth), (nl, y)]
+    top += [(-ROAD_END, y)] + bowl(-1, y)
+    m.ground([(-44.0, y - thickness), (x1, y - thickness)] + top, style=style, name="Shelf")
+
+
 # ---- chains: one press leads to the next ------------------------------------------------
 
 
@@ -324,14 +334,16 @@ def the_long_chain():
 
 @map_("100")
 def ramp_that_holds():
-    m = Map("100", "Ramp That Holds", "a tall step with a switch on top and a reversible elevator beyond: the car's own press is not enough, the ramp up the step must run on and lie on the switch to hold the elevator up", "M2 M5")
+    m = Map("100", "Ramp That Holds", "a gap up to a high bank, and on the bank the switch of a reversible elevator sunk in a pocket: the car's own pass is not enough, the ramp across the gap must run on along the bank and dip onto the switch to hold the elevator up", "M1 M2 M5")
     m.start(-6.2, 0)
-    h = 1.45
-    m.road([(-0.6, 0), (-0.6, h)] + lift_pit(m, "lift", 2.7, y=h, one_way=False))
-    m.block_draw("nodraw", 1.1, -1.0, 7.5, 8.5)
-    m.switch(0.35, h, "lift")
-    m.flag(4.6, h)
-    m.solution(line((-5.0, 0.25), (-0.7, 1.7), (1.0, 1.72)))
+    h = 1.0
+    pocket = [(0.0, h), (0.0, h - 0.7), (1.4, h - 0.7), (1.4, h)]
+    m.road([(-3.2, 0), (-3.2, -5), (-1.4, -5), (-1.4, h)] + pocket + lift_pit(m, "lift", 3.4, y=h, one_way=False))
+    m.spikes(-2.3, -4.65, 1.8, 0.7)
+    m.switch(0.7, h - 0.7, "lift")
+    m.block_draw("nodraw", 2.45, -1.0, 7.5, 8.5)
+    m.flag(5.4, h)
+    m.solution(line((-5.4, 0.25), (-1.5, h + 0.25), (-0.2, h + 0.3), (0.7, h - 0.05), (1.6, h + 0.35), (2.05, h + 0.35)))
     return m
 
 
@@ -656,17 +668,17 @@ def saw_step_hold():
 
 @map_("122")
 def bridge_and_hold_for_red():
-    m = Map("122", "Green Holds For Red", "a chain for two: the red car's elevator sinks when its switch is freed, and the switch is up on the green car's shelf beyond a notch: one line that bridges the notch for the green car and runs on to lie on the switch", "M1 M5 M6", require=2)
+    m = Map("122", "Green Holds For Red", "a chain for two: the red car's elevator sinks when its switch is freed, and the switch is sunk in a pocket up on the green car's shelf beyond a notch: one line that bridges the notch for the green car and runs on with a dip onto the switch", "M1 M5 M6", require=2)
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", 2.4, one_way=False))
-    car_shelf(m, 7.5, 4.2, notch=(3.3, 4.7, 0.8))
-    m.switch(2.55, 4.2, "lift")
-    m.green_car(6.4, 4.2)
+    car_shelf_dips(m, 7.5, 4.2, [(3.9, 5.3, 0.8), (1.9, 3.3, 0.7)], thickness=1.0)
+    m.switch(2.6, 3.5, "lift")
+    m.green_car(6.6, 4.2)
     m.flag(-1.4, 4.2, green=True)
     m.block_draw("nodraw", -2.2, -1.0, 1.6, 8.5)
     m.block_draw("nodrawLow", 1.6, -1.0, 7.5, 3.2)
     m.flag(5.0, 0)
-    m.solution(line((2.0, 4.45), (5.2, 4.45)))
+    m.solution(line((1.75, 4.55), (2.6, 4.15), (3.5, 4.5), (5.6, 4.5)))
     return m
 
 
