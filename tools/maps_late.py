@@ -485,7 +485,7 @@ def under_the_blade_then_fire():
     m.start(-6.2, 0)
     m.road([(-5.0, 0), (-5.0, -5), (-2.4, -5), (-2.4, 0)] + lift_pit(m, "lift", 2.6))
     m.spikes(-3.7, -4.65, 2.6, 0.7)
-    m.spikes(-1.6, 0.2, 1.6, 0.4)
+    m.spikes(-1.6, 0.12, 1.6, 0.24)
     m.saw(-3.4, 1.66)
     m.switch(0.1, 0, "cannon")
     cannon_cup(m, 5.8, "lift")
