@@ -722,14 +722,14 @@ def slide_then_fire_the_pair():
 def roof_hold_once():
     m = Map("124", "Roof, Hold, Once", "a roof over the saw whose far leg dips onto the switch of the reversible elevator, sunk in a pocket; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M4 M5")
     m.start(-6.3, 0)
-    pocket = [(-2.3, 0), (-2.3, -0.7), (-0.9, -0.7), (-0.9, 0)]
-    m.road([(-4.5, 0), (-4.5, -1.2), (-2.9, -1.2), (-2.9, 0)] + pocket + lift_pit(m, "lift1", 1.2, one_way=False) + lift_pit(m, "lift2", 5.0))
-    m.saw(-3.7, -0.25)
-    m.switch(-1.6, -0.7, "lift1")
-    m.switch(3.0, 0, "lift2")
-    m.block_draw("nodraw", 0.2, -1.0, 7.5, 8.5)
-    m.flag(6.5, 0)
-    m.solution(line((-5.8, 0.25), (-3.7, 0.95), (-2.45, 0.4), (-1.6, -0.05), (-0.75, 0.35), (-0.3, 0.35)))
+    pocket = [(-1.9, 0), (-1.9, -0.7), (-0.5, -0.7), (-0.5, 0)]
+    m.road([(-4.1, 0), (-4.1, -1.2), (-2.5, -1.2), (-2.5, 0)] + pocket + lift_pit(m, "lift1", 1.55, one_way=False) + lift_pit(m, "lift2", 5.2))
+    m.saw(-3.3, -0.25)
+    m.switch(-1.2, -0.7, "lift1")
+    m.switch(3.3, 0, "lift2")
+    m.block_draw("nodraw", 0.55, -1.0, 7.5, 8.5)
+    m.flag(6.6, 0)
+    m.solution(line((-5.4, 0.25), (-3.3, 0.95), (-2.05, 0.4), (-1.2, -0.05), (-0.35, 0.35), (0.1, 0.35)))
     return m
 
 
