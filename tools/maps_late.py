@@ -392,7 +392,7 @@ def over_her_then_fire():
     m.block_draw("nodrawCup", -2.3, 4.6, -0.5, 8.5)
     m.block_draw("nodraw", 1.6, -1.0, 7.5, 8.5)
     m.flag(6.1, h)
-    m.solution(line((-3.6, 1.25), (0.9, 2.42), (1.5, 2.44)))
+    m.solution(line((-3.6, 1.35), (0.9, 2.45), (1.5, 2.47)))
     return m
 
 
