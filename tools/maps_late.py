@@ -499,13 +499,13 @@ def under_the_blade_then_fire():
 def roof_bridge_hold():
     m = Map("110", "Roof, Bridge, Hold", "a saw in a notch and a gap right after it, then a reversible elevator: one stroke that roofs the saw, bridges the gap and runs on to lie on the switch", "M1 M4 M5")
     m.start(-6.3, 0)
-    m.road([(-4.7, 0), (-4.7, -1.2), (-3.1, -1.2), (-3.1, 0), (-2.5, 0), (-2.5, -5), (-1.2, -5), (-1.2, 0)] + lift_pit(m, "lift", 2.4, one_way=False))
-    m.saw(-3.9, -0.25)
-    m.spikes(-1.85, -4.65, 1.3, 0.7)
-    m.switch(-0.3, 0, "lift")
-    m.block_draw("nodraw", 0.45, -1.0, 7.5, 8.5)
-    m.flag(4.8, 0)
-    m.solution(line((-5.9, 0.25), (-3.9, 0.95), (-2.7, 0.4), (0.3, 0.35)))
+    m.road([(-4.4, 0), (-4.4, -1.2), (-2.8, -1.2), (-2.8, 0), (-2.2, 0), (-2.2, -5), (-0.9, -5), (-0.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
+    m.saw(-3.6, -0.25)
+    m.spikes(-1.55, -4.65, 1.3, 0.7)
+    m.switch(0.0, 0, "lift")
+    m.block_draw("nodraw", 0.75, -1.0, 7.5, 8.5)
+    m.flag(5.1, 0)
+    m.solution(line((-5.6, 0.25), (-3.6, 0.95), (-2.4, 0.4), (0.6, 0.35)))
     return m
 
 
@@ -522,7 +522,7 @@ def green_fires_for_red():
     m.block_draw("nodraw", -7.5, -1.0, 2.65, 8.5)
     m.block_draw("nodrawLow", 2.65, -1.0, 7.5, 3.0)
     m.flag(5.0, 0)
-    m.solution(line((2.7, 4.25), (5.0, 4.25)))
+    m.solution(line((2.7, 4.35), (5.0, 4.35)))
     return m
 
 
@@ -679,7 +679,7 @@ def the_green_car_presses_it():
     m.block_draw("nodraw", -2.0, -1.0, 2.55, 8.5)
     m.block_draw("nodrawLow", 2.55, -1.0, 7.5, 3.2)
     m.flag(4.4, 0)
-    m.solution(line((2.6, 4.45), (4.9, 4.45)))
+    m.solution(line((2.6, 4.55), (4.9, 4.55)))
     return m
 
 
