@@ -414,10 +414,10 @@ def slide_hold_fire():
 
 @map_("105")
 def cliff_then_fire():
-    m = Map("105", "Cliff, Then Fire", "the road ends at a high cliff that flips a car driving off it, with a gap at its foot: one slide that leans on the cliff's edge and reaches over the gap to the far bank, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M3 M5")
+    m = Map("105", "Cliff, Her Pit, Fire", "the road ends at a high cliff that flips a car driving off it, and the person waits in a pit at its foot: one slide that leans on the cliff's edge and reaches over her to the far bank without sagging onto her, and the car drives over the switch that fires the cannon; its bullet drops into the cup onto the switch of the platform pair, which lowers the wall and raises the floor ahead", "M1 M3 M5")
     m.start(-6.3, 2.8)
-    m.road([(-4.9, 2.8), (-4.9, -5), (-2.2, -5), (-2.2, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
-    m.spikes(-3.55, -4.65, 2.7, 0.7)
+    m.road([(-4.9, 2.8), (-4.9, -2.0), (-2.2, -2.0), (-2.2, 0), (3.65, 0), (3.65, -3), (5.35, -3), (5.35, 0)])
+    m.person(-3.55, -2.0)
     m.spikes(4.5, -2.65, 1.7, 0.7)
     m.switch(1.0, 0, "cannon")
     cannon_cup(m, -2.4, "pair", y=4.6)
