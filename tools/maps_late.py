@@ -430,17 +430,16 @@ def cliff_then_fire():
 
 
 @map_("106")
-def cliff_hold_once():
-    m = Map("106", "Cliff, Hold, Once", "the road ends at a high cliff above a spike bed, and the switch of the reversible elevator is sunk in a pocket beyond: a slide down past the spikes that dips onto the switch and holds the elevator up; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5 M9")
-    m.start(-6.3, 2.4)
-    pocket = [(-2.2, 0), (-2.2, -0.7), (-0.8, -0.7), (-0.8, 0)]
-    m.road([(-5.0, 2.4), (-5.0, 0)] + pocket + lift_pit(m, "lift1", 1.0, one_way=False) + lift_pit(m, "lift2", 5.0))
-    m.spikes(-3.8, 0.25, 2.2, 0.5)
-    m.switch(-1.5, -0.7, "lift1")
-    m.switch(2.9, 0, "lift2")
-    m.block_draw("nodraw", 0.05, -1.0, 7.5, 8.5)
-    m.flag(6.5, 0)
-    m.solution(line((-4.8, 2.65), (-2.3, 0.4), (-1.5, -0.05), (-0.7, 0.35), (-0.35, 0.35)))
+def roof_bridge_hold():
+    m = Map("106", "Roof, Bridge, Hold", "a saw in a notch and a gap right after it, then a reversible elevator: one stroke that roofs the saw, bridges the gap and runs on to lie on the switch", "M1 M4 M5")
+    m.start(-6.3, 0)
+    m.road([(-4.4, 0), (-4.4, -1.2), (-2.8, -1.2), (-2.8, 0), (-2.2, 0), (-2.2, -5), (-0.9, -5), (-0.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
+    m.saw(-3.6, -0.25)
+    m.spikes(-1.55, -4.65, 1.3, 0.7)
+    m.switch(0.0, 0, "lift")
+    m.block_draw("nodraw", 0.75, -1.0, 7.5, 8.5)
+    m.flag(5.1, 0)
+    m.solution(line((-5.6, 0.25), (-3.6, 0.95), (-2.4, 0.4), (0.6, 0.35)))
     return m
 
 
@@ -496,16 +495,17 @@ def under_the_blade_then_fire():
 
 
 @map_("110")
-def roof_bridge_hold():
-    m = Map("110", "Roof, Bridge, Hold", "a saw in a notch and a gap right after it, then a reversible elevator: one stroke that roofs the saw, bridges the gap and runs on to lie on the switch", "M1 M4 M5")
-    m.start(-6.3, 0)
-    m.road([(-4.4, 0), (-4.4, -1.2), (-2.8, -1.2), (-2.8, 0), (-2.2, 0), (-2.2, -5), (-0.9, -5), (-0.9, 0)] + lift_pit(m, "lift", 2.7, one_way=False))
-    m.saw(-3.6, -0.25)
-    m.spikes(-1.55, -4.65, 1.3, 0.7)
-    m.switch(0.0, 0, "lift")
-    m.block_draw("nodraw", 0.75, -1.0, 7.5, 8.5)
-    m.flag(5.1, 0)
-    m.solution(line((-5.6, 0.25), (-3.6, 0.95), (-2.4, 0.4), (0.6, 0.35)))
+def cliff_hold_once():
+    m = Map("110", "Cliff, Hold, Once", "the road ends at a high cliff above a spike bed, and the switch of the reversible elevator is sunk in a pocket beyond: a slide down past the spikes that dips onto the switch and holds the elevator up; beyond it the car's own pass over the second switch is enough for the one-way elevator after it", "M3 M5 M9")
+    m.start(-6.3, 2.4)
+    pocket = [(-2.2, 0), (-2.2, -0.7), (-0.8, -0.7), (-0.8, 0)]
+    m.road([(-5.0, 2.4), (-5.0, 0)] + pocket + lift_pit(m, "lift1", 1.0, one_way=False) + lift_pit(m, "lift2", 5.0))
+    m.spikes(-3.8, 0.25, 2.2, 0.5)
+    m.switch(-1.5, -0.7, "lift1")
+    m.switch(2.9, 0, "lift2")
+    m.block_draw("nodraw", 0.05, -1.0, 7.5, 8.5)
+    m.flag(6.5, 0)
+    m.solution(line((-4.8, 2.65), (-2.3, 0.4), (-1.5, -0.05), (-0.7, 0.35), (-0.35, 0.35)))
     return m
 
 
