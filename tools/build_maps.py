@@ -793,8 +793,6 @@ COURSES["76"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
 COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
 COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
 COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
-COURSES["108"] = dict(parts=[('gap_down', 3.0, 1.0), ('gap', 1.7), ('gap', 1.4)], start_h=1.6, spacing=0.6)
-COURSES["128"] = dict(parts=[('gap', 1.2), ('step', 1.44)], spacing=0.6)
 
 
 def _register_courses():
