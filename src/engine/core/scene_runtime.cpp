@@ -393,14 +393,19 @@ void SceneRuntime::RunPendingStarts() {
   // Only components enabled since the last pass are looked at; a Start that enables more
   // components gets them started in the same pass.
   while (!pendingStart_.empty()) {
-    std::vector<Ref<Component>> batch = std::move(pendingStart_);
-    pendingStart_.clear();
+    // The batch takes the list and the list takes the spare buffer: a tree switched on later
+    // (the win screen's few hundred components) fills room kept from the level's build.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    pendingStart_.swap(spareStart_);
     for (auto& ref : batch) {
       Component* c = ref.get();
       if (!c || c->started_ || !c->enabledNotified_) continue;
       c->started_ = true;
       c->Start();
     }
+    batch.clear();
+    if (batch.capacity() > spareStart_.capacity()) spareStart_.swap(batch);
   }
 }
 

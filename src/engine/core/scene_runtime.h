@@ -126,6 +126,7 @@ class SceneRuntime {
   std::vector<Waiting> pendingAwake_;
   std::vector<Waiting> spareAwake_;           // an empty buffer kept for the next scope
   std::vector<Ref<Component>> pendingStart_;  // enabled, not yet started, in enabling order
+  std::vector<Ref<Component>> spareStart_;    // an empty buffer kept for the next batch
   int constructionDepth_ = 0;
 
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
