@@ -477,3 +477,23 @@ def arch_on_the_red_switch():
 @map_("72")
 def hold_both_other_slant():
     return swap_cars(hold_both_aslant(), "72", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
+
+
+# ---- two cars and the stroke's fall time -------------------------------------------------
+
+
+@map_("73")
+def both_bots_first():
+    m = Map("73", "Both Bots First", "two bot cars start back to back between the cars' gaps and drive out at them: drop the long bridge from high up, so it lands across both gaps only after both bots have fallen in", "M1 M6 M7", require=2)
+    m.start(-6.5, 0)
+    # Shallow pits: a bot that tips in touches the spikes at once and is gone.
+    m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
+    m.spikes(-3.4, -1.1, 1.8, 0.6)
+    m.spikes(3.4, -1.1, 1.8, 0.6)
+    m.bot_car(-2.25, 0, facing_left=True)
+    m.bot_car(2.25, 0)
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.5, 0)
+    m.solution(line((-4.8, 2.4), (4.8, 2.4)))
+    return m
