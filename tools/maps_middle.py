@@ -497,3 +497,20 @@ def both_bots_first():
     m.green_car(6.5, 0)
     m.solution(line((-4.8, 2.4), (4.8, 2.4)))
     return m
+
+
+@map_("74")
+def the_bot_goes_first():
+    m = Map("74", "Under The Saw, After The Bot", "a bot car waits at the red car's gap, ready to drive across at it, and a saw hangs over the green car's gap: draw the bridge low under the blade and high over the red car's side, so it swings down there after the bot has fallen in", "M1 M4 M6 M7", require=2)
+    m.start(-6.5, 0)
+    # Shallow pits: a bot that tips in touches the spikes at once and is gone.
+    m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
+    m.spikes(-3.4, -1.1, 1.8, 0.6)
+    m.spikes(3.4, -1.1, 1.8, 0.6)
+    m.bot_car(-2.25, 0, facing_left=True)
+    m.saw(3.4, 2.0)
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.5, 0)
+    m.solution(line((-4.65, 2.8), (4.8, 0.6)))
+    return m
