@@ -514,3 +514,21 @@ def the_bot_goes_first():
     m.green_car(6.5, 0)
     m.solution(line((-4.65, 2.8), (4.8, 0.6)))
     return m
+
+
+@map_("75")
+def held_under_fire():
+    m = Map("75", "Held Under Fire", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's road before a gap, with a cannon behind it that fires along the road as the cars start: one bridge over the gap that lies on the switch, dropped from high enough to land after the shot has fallen in", "M1 M4 M5 M6", require=2)
+    m.start(-6.5, 0)
+    # The green car's road is a step above the red car's, so the two cars never meet.
+    h = 0.6
+    m.road(lift_pit(m, "lift", -3.05, one_way=False) + [(0.1, 0), (0.1, h), (3.1, h), (3.1, h - 5), (4.9, h - 5), (4.9, h)])
+    m.spikes(4.0, h - 4.65, 1.8, 0.7)
+    m.cannon("cannon", 0.5, h + 0.5, -90, auto=True)
+    m.switch(1.7, h, "lift")
+    m.block_draw("nodraw", -7.5, -1.0, -1.2, 8.5)
+    m.flag(-1.9, 0)
+    m.flag(3.0, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((1.1, 2.0), (5.3, 2.0)))
+    return m
