@@ -304,12 +304,12 @@ def hold_both_aslant():
     m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
     m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
     m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
-    shelf_switch(m, -1.5, 3.55, 1.2, "liftRed")
-    shelf_switch(m, 1.5, 4.35, 1.2, "liftGreen")
+    shelf_switch(m, -1.5, 3.7, 1.2, "liftRed")
+    shelf_switch(m, 1.5, 4.5, 1.2, "liftGreen")
     m.flag(-2.2, 0)
     m.flag(2.2, 0, green=True)
     m.green_car(6.3, 0)
-    m.solution(line((-2.2, 4.05), (2.2, 4.85)))
+    m.solution(line((-2.2, 4.2), (2.2, 5.0)))
     return m
 
 
