@@ -242,9 +242,9 @@ def plank_pit(m, x, y=0.0):
 HILL = [(-0.6, 0), (-0.1, 0.2), (0.3, 0.55), (0.55, 1.2), (0.95, 1.2), (1.2, 0.55), (1.6, 0.2), (2.0, 0)]
 
 
-@map_("60")
+@map_("61")
 def bridge_holds_for_green():
-    m = Map("60", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
+    m = Map("61", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     m.road([(-5.2, 0), (-5.2, -5), (-4.0, -5), (-4.0, 0)] + lift_pit(m, "lift", 4.2, one_way=False))
     m.spikes(-4.6, -4.65, 1.2, 0.7)
@@ -257,9 +257,9 @@ def bridge_holds_for_green():
     return m
 
 
-@map_("61")
+@map_("76")
 def arch_for_two_cars():
-    m = Map("61", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
+    m = Map("76", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
     m.start(-4.4, 0)
     m.road([])
     m.cannon("cannonRed", -6.7, 0.5, -90, auto=True)
@@ -271,9 +271,9 @@ def arch_for_two_cars():
     return m
 
 
-@map_("62")
+@map_("60")
 def the_bot_holds_it():
-    m = Map("62", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
+    m = Map("60", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.2, one_way=False) + [(1.5, 0), (1.5, -0.45), (2.9, -0.45), (2.9, 0),
                                                          (3.6, 0), (3.6, -5), (5.3, -5), (5.3, 1.1)])
@@ -297,9 +297,9 @@ def plank_pit_facing_left(m, x, y=0.0):
             (x, y + 0.1), (x, y - 5), (x + 1.7, y - 5), (x + 1.7, y)]
 
 
-@map_("63")
+@map_("65")
 def hold_both_aslant():
-    m = Map("63", "Hold Both, Aslant", "each car has a reversible elevator that sinks when its switch is freed, and the two switches sit on shelves at different heights: one slanting line must rest on both until both cars are across", "M5 M6", require=2)
+    m = Map("65", "Hold Both, Aslant", "each car has a reversible elevator that sinks when its switch is freed, and the two switches sit on shelves at different heights: one slanting line must rest on both until both cars are across", "M5 M6", require=2)
     m.start(-6.3, 0)
     m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
     m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
@@ -313,9 +313,9 @@ def hold_both_aslant():
     return m
 
 
-@map_("64")
+@map_("63")
 def green_fires_for_red():
-    m = Map("64", "Green Fires For Red", "the red car's elevator switch lies in a well under a lid: bridge the green car's gap, and the green car drives over the switch that fires the cannon down the well, raising the red car's elevator", "M1 M5 M6", require=2)
+    m = Map("63", "Green Fires For Red", "the red car's elevator switch lies in a well under a lid: bridge the green car's gap, and the green car drives over the switch that fires the cannon down the well, raising the red car's elevator", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x - 0.8, y) for x, y in HILL]
     m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
@@ -333,9 +333,9 @@ def green_fires_for_red():
     return m
 
 
-@map_("65")
+@map_("75")
 def green_bridges_red_plank():
-    m = Map("65", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
+    m = Map("75", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x + 0.8, y) for x, y in HILL]
     m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
@@ -349,9 +349,9 @@ def green_bridges_red_plank():
     return m
 
 
-@map_("67")
+@map_("79")
 def arch_on_the_switch():
-    m = Map("67", "Arch On The Switch", "a cannon behind the red car fires as the cars start, and the green car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both", "M4 M5 M6", require=2)
+    m = Map("79", "Arch On The Switch", "a cannon behind the red car fires as the cars start, and the green car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both", "M4 M5 M6", require=2)
     m.start(-4.4, 0)
     # A notch before the cannon catches its bullet once the arch's leg has stopped it.
     m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + lift_pit(m, "lift", 3.0, one_way=False))
@@ -413,14 +413,14 @@ def swap_cars(m, number, title, idea):
 TALL_HILL = [(x, y * 1.25) for x, y in HILL]
 
 
-@map_("66")
+@map_("69")
 def bridge_holds_for_red():
-    return swap_cars(bridge_holds_for_green(), "66", "Bridge Holds For Red", "the green car has a gap, and the switch of the red car's reversible elevator lies on the green car's road beyond it: the bridge must run on and stay on the switch until the red car is across")
+    return swap_cars(bridge_holds_for_green(), "69", "Bridge Holds For Red", "the green car has a gap, and the switch of the red car's reversible elevator lies on the green car's road beyond it: the bridge must run on and stay on the switch until the red car is across")
 
 
-@map_("68")
+@map_("78")
 def red_bridges_green_plank():
-    m = Map("65", "", "", "M1 M5 M6", require=2)
+    m = Map("78", "", "", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x + 0.8, y) for x, y in TALL_HILL]
     m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
@@ -431,14 +431,14 @@ def red_bridges_green_plank():
     m.flag(3.2, 0, green=True)
     m.green_car(6.6, 0)
     m.solution(line((5.7, 0.35), (3.2, 0.35)))
-    return swap_cars(m, "68", "Early Shot For Green", "the red car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the green car's pit: lay the red car's bridge on over the switch, so the shot comes at once")
+    return swap_cars(m, "78", "Early Shot For Green", "the red car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the green car's pit: lay the red car's bridge on over the switch, so the shot comes at once")
 
 
-@map_("69")
+@map_("72")
 def red_fires_for_green():
-    # Map 64's layout with the cannon's switch and the draw-blocked zone 0.2 m further
+    # Map 63's layout with the cannon's switch and the draw-blocked zone 0.2 m further
     # from the gap, so the bridge may overlap the near bank by more.
-    m = Map("64", "", "", "M1 M5 M6", require=2)
+    m = Map("72", "", "", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x - 0.8, y) for x, y in TALL_HILL]
     m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
@@ -452,14 +452,14 @@ def red_fires_for_green():
     m.flag(2.6, 0, green=True)
     m.green_car(6.6, 0)
     m.solution(line((5.6, 0.35), (3.85, 0.35)))
-    return swap_cars(m, "69", "Red Fires For Green", "the green car's elevator switch lies in a well under a lid: bridge the red car's gap, and the red car drives over the switch that fires the cannon down the well, raising the green car's elevator")
+    return swap_cars(m, "72", "Red Fires For Green", "the green car's elevator switch lies in a well under a lid: bridge the red car's gap, and the red car drives over the switch that fires the cannon down the well, raising the green car's elevator")
 
 
-@map_("70")
+@map_("62")
 def arch_on_the_red_switch():
-    # Map 67's layout with a hill between the cars, so that the green car cannot push the
+    # Map 79's layout with a hill between the cars, so that the green car cannot push the
     # red car back into the elevator's pit once the arch is gone.
-    m = Map("67", "", "", "M4 M5 M6", require=2)
+    m = Map("62", "", "", "M4 M5 M6", require=2)
     m.start(-4.4, 0)
     hill = [(x - 1.8, y) for x, y in TALL_HILL]
     m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + hill + lift_pit(m, "lift", 3.0, one_way=False))
@@ -470,21 +470,21 @@ def arch_on_the_red_switch():
     m.flag(1.6, 0, green=True)
     m.green_car(6.3, 0)
     m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
-    return swap_cars(m, "70", "Arch On The Red Switch", "a cannon behind the green car fires as the cars start, and the red car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both")
+    return swap_cars(m, "62", "Arch On The Red Switch", "a cannon behind the green car fires as the cars start, and the red car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both")
 
 
 
-@map_("72")
+@map_("70")
 def hold_both_other_slant():
-    return swap_cars(hold_both_aslant(), "72", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
+    return swap_cars(hold_both_aslant(), "70", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
 
 
 # ---- two cars and the stroke's fall time -------------------------------------------------
 
 
-@map_("73")
+@map_("68")
 def both_bots_first():
-    m = Map("73", "Both Bots First", "two bot cars start back to back between the cars' gaps and drive out at them: drop the long bridge from high up, so it lands across both gaps only after both bots have fallen in", "M1 M6 M7", require=2)
+    m = Map("68", "Both Bots First", "two bot cars start back to back between the cars' gaps and drive out at them: drop the long bridge from high up, so it lands across both gaps only after both bots have fallen in", "M1 M6 M7", require=2)
     m.start(-6.5, 0)
     # Shallow pits: a bot that tips in touches the spikes at once and is gone.
     m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
@@ -499,9 +499,9 @@ def both_bots_first():
     return m
 
 
-@map_("74")
+@map_("71")
 def the_bot_goes_first():
-    m = Map("74", "Under The Saw, After The Bot", "a bot car waits at the red car's gap, ready to drive across at it, and a saw hangs over the green car's gap: draw the bridge low under the blade and high over the red car's side, so it swings down there after the bot has fallen in", "M1 M4 M6 M7", require=2)
+    m = Map("71", "Under The Saw, After The Bot", "a bot car waits at the red car's gap, ready to drive across at it, and a saw hangs over the green car's gap: draw the bridge low under the blade and high over the red car's side, so it swings down there after the bot has fallen in", "M1 M4 M6 M7", require=2)
     m.start(-6.5, 0)
     # Shallow pits: a bot that tips in touches the spikes at once and is gone.
     m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
@@ -516,9 +516,9 @@ def the_bot_goes_first():
     return m
 
 
-@map_("75")
+@map_("66")
 def held_under_fire():
-    m = Map("75", "Held Under Fire", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's road before a gap, with a cannon behind it that fires along the road as the cars start: one bridge over the gap that lies on the switch, dropped from high enough to land after the shot has fallen in", "M1 M4 M5 M6", require=2)
+    m = Map("66", "Held Under Fire", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's road before a gap, with a cannon behind it that fires along the road as the cars start: one bridge over the gap that lies on the switch, dropped from high enough to land after the shot has fallen in", "M1 M4 M5 M6", require=2)
     m.start(-6.5, 0)
     # The green car's road is a step above the red car's, so the two cars never meet.
     h = 0.6
@@ -534,9 +534,9 @@ def held_under_fire():
     return m
 
 
-@map_("76")
+@map_("64")
 def shield_holds_for_green():
-    m = Map("76", "Shield Holds For Green", "a cannon behind the red car fires along the road as the cars start, and the switch of the green car's reversible elevator lies between them: a tent standing on the switch shields the red car and holds the elevator up until the green car is across", "M4 M5 M6", require=2)
+    m = Map("64", "Shield Holds For Green", "a cannon behind the red car fires along the road as the cars start, and the switch of the green car's reversible elevator lies between them: a tent standing on the switch shields the red car and holds the elevator up until the green car is across", "M4 M5 M6", require=2)
     m.start(-4.3, 0)
     # The green car's road is a step above the red car's, reached by a slope that steepens
     # to its top: the red car rolls back from it and the two cars never meet.
