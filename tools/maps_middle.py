@@ -538,15 +538,17 @@ def held_under_fire():
 def shield_holds_for_green():
     m = Map("64", "Shield Holds For Green", "a cannon behind the red car fires along the road as the cars start, and the switch of the green car's reversible elevator lies between them: a tent standing on the switch shields the red car and holds the elevator up until the green car is across", "M4 M5 M6", require=2)
     m.start(-4.3, 0)
-    # The green car's road is a step above the red car's, reached by a slope that steepens
-    # to its top: the red car rolls back from it and the two cars never meet.
-    h = 0.6
-    m.road([(-1.0, 0), (-0.5, 0.15), (0.0, 0.42), (0.25, h)] + lift_pit(m, "lift", 3.0, one_way=False, y=h))
+    m.road([])
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The elevator fills a pit in the shelf.
+    h = 2.4
+    m.ground([(0.6, 0.95), (10.0, 0.95), (10.0, h), (3.85, h), (3.85, 1.1), (2.15, 1.1), (2.15, h), (0.6, h)], style="stone", name="Shelf")
+    m.elevator("lift", 3.0, h, one_way=False)
     m.cannon("cannon", -6.6, 0.5, -90, auto=True)
     m.switch(-5.55, 0, "lift")
     m.block_draw("nodraw", -3.2, -1.0, 7.5, 8.5)
     m.flag(-2.0, 0)
-    m.flag(1.0, h, green=True)
+    m.flag(1.4, h, green=True)
     m.green_car(6.5, h)
     m.solution(line((-6.1, 0.1), (-5.55, 1.5), (-5.0, 0.1)))
     return m
