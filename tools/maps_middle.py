@@ -520,17 +520,21 @@ def the_bot_goes_first():
 def held_under_fire():
     m = Map("66", "Held Under Fire", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's road before a gap, with a cannon behind it that fires along the road as the cars start: one bridge over the gap that lies on the switch, dropped from high enough to land after the shot has fallen in", "M1 M4 M5 M6", require=2)
     m.start(-6.5, 0)
-    # The green car's road is a step above the red car's, so the two cars never meet.
-    h = 0.6
-    m.road(lift_pit(m, "lift", -3.05, one_way=False) + [(0.1, 0), (0.1, h), (3.1, h), (3.1, h - 5), (4.9, h - 5), (4.9, h)])
-    m.spikes(4.0, h - 4.65, 1.8, 0.7)
-    m.cannon("cannon", 0.5, h + 0.5, -90, auto=True)
+    m.road(lift_pit(m, "lift", -3.05, one_way=False))
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The gap is a spiked pit in the shelf.
+    h = 2.4
+    m.ground([(0.1, 0.95), (10.0, 0.95), (10.0, h), (4.9, h), (4.9, h - 1.3), (3.1, h - 1.3), (3.1, h), (0.1, h)], style="stone", name="Shelf")
+    m.spikes(4.0, h - 1.1, 1.8, 0.4)
+    # The cannon stands on a plinth that stops the green car once it is home.
+    m.block(0.1, h - 0.02, 0.9, h + 0.45, name="Plinth")
+    m.cannon("cannon", 0.5, h + 0.95, -90, auto=True)
     m.switch(1.7, h, "lift")
     m.block_draw("nodraw", -7.5, -1.0, -1.2, 8.5)
     m.flag(-1.9, 0)
     m.flag(3.0, h, green=True)
     m.green_car(6.5, h)
-    m.solution(line((1.1, 2.0), (5.3, 2.0)))
+    m.solution(line((1.0, 4.1), (5.15, 4.1)))
     return m
 
 
