@@ -474,9 +474,9 @@ def arch_on_the_red_switch():
 
 
 
-@map_("70")
+@map_("71")
 def hold_both_other_slant():
-    return swap_cars(hold_both_aslant(), "70", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
+    return swap_cars(hold_both_aslant(), "71", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
 
 
 # ---- two cars and the stroke's fall time -------------------------------------------------
@@ -499,9 +499,8 @@ def both_bots_first():
     return m
 
 
-@map_("71")
-def the_bot_goes_first():
-    m = Map("71", "Under The Saw, After The Bot", "a bot car waits at the red car's gap, ready to drive across at it, and a saw hangs over the green car's gap: draw the bridge low under the blade and high over the red car's side, so it swings down there after the bot has fallen in", "M1 M4 M6 M7", require=2)
+def under_the_saw_after_the_bot():
+    m = Map("70", "", "", "M1 M4 M6 M7", require=2)
     m.start(-6.5, 0)
     # Shallow pits: a bot that tips in touches the spikes at once and is gone.
     m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
@@ -514,6 +513,14 @@ def the_bot_goes_first():
     m.green_car(6.5, 0)
     m.solution(line((-4.65, 2.8), (4.8, 0.6)))
     return m
+
+
+@map_("70")
+def the_bot_goes_first():
+    # Built with the bot on the red car's side, then the cars' roles are swapped: once both
+    # are home, the car under the saw's side pushes the other back, and that must be the
+    # green car, so that the red car stays on the map.
+    return swap_cars(under_the_saw_after_the_bot(), "70", "Under The Saw, After The Bot", "a bot car waits at the green car's gap, ready to drive across at it, and a saw hangs over the red car's gap: draw the bridge low under the blade and high over the green car's side, so it swings down there after the bot has fallen in")
 
 
 @map_("66")
