@@ -413,11 +413,6 @@ def swap_cars(m, number, title, idea):
 TALL_HILL = [(x, y * 1.25) for x, y in HILL]
 
 
-@map_("69")
-def bridge_holds_for_red():
-    return swap_cars(bridge_holds_for_green(), "69", "Bridge Holds For Red", "the green car has a gap, and the switch of the red car's reversible elevator lies on the green car's road beyond it: the bridge must run on and stay on the switch until the red car is across")
-
-
 @map_("78")
 def red_bridges_green_plank():
     m = Map("78", "", "", "M1 M5 M6", require=2)
@@ -562,4 +557,26 @@ def shield_holds_for_green():
     m.flag(1.4, h, green=True)
     m.green_car(6.5, h)
     m.solution(line((-6.1, 0.1), (-5.55, 1.5), (-5.0, 0.1)))
+    return m
+
+
+@map_("69")
+def hold_after_the_bot():
+    m = Map("69", "Hold After The Bot", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's shelf before a pit where a bot car waits to drive across at the green car: one bridge from the switch over the pit, dropped to land after the bot has fallen in and before the red car gets to the elevator", "M1 M5 M6 M7", require=2)
+    m.start(-6.5, 0)
+    m.road(lift_pit(m, "lift", -2.0, one_way=False))
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The pit in the shelf is shallow: a bot that
+    # tips in touches the spikes at once and is gone.
+    h = 2.4
+    m.ground([(-0.4, 0.95), (10.0, 0.95), (10.0, h), (4.2, h), (4.2, h - 1.3), (2.4, h - 1.3), (2.4, h), (-0.4, h)], style="stone", name="Shelf")
+    m.spikes(3.3, h - 1.0, 1.8, 0.6)
+    m.switch(0.4, h, "lift")
+    m.bot_car(2.05, h)
+    m.block_draw("nodraw", -7.5, -1.0, -0.6, 8.5)
+    m.block_draw("nodrawBelow", -0.6, -1.0, 7.5, h - 0.1)
+    m.flag(-0.9, 0)
+    m.flag(2.3, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((-0.1, 5.9), (4.6, 5.9)))
     return m
