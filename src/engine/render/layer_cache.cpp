@@ -30,7 +30,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }
 }  // namespace
 
-LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer) {
+LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer), ui_(renderer) {
   SDL_RendererInfo info{};
   usable_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
             (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -50,6 +50,7 @@ void LayerCache::Clear() {
     if (s.texture) SDL_DestroyTexture(s.texture);
   slots_.clear();
   previous_.clear();
+  ui_.Clear();
 }
 
 LayerCache::Slot* LayerCache::Find(uint64_t key) {
