@@ -2,10 +2,15 @@
 // the skin tab shown) and the win screen with the needle mid-swing and ten coins flying. One
 // iteration draws one frame into a software renderer that keeps its text textures, as the
 // render stage does in a window, after one frame of game logic; with `kept` it also keeps
-// the level's still layers, as the window does.
+// the level's still layers (and a popup's still parts), as the window does. The win screen's
+// swing and flight would end (and close it): its moving parts are moved by hand instead, a
+// frame's step each iteration, so every frame has the light, the needle and the coins in new
+// places, as in the game.
 //
 //   build/bench/qm_bench_screens_bench --benchmark_repetitions=20
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "app/level_session.h"
 #include "data/user_data.h"
@@ -14,6 +19,7 @@
 #include "engine/render/text.h"
 #include "platform/log.h"
 #include "ui/ui_manager.h"
+#include "ui/win_view.h"
 
 namespace qm {
 namespace {
@@ -45,6 +51,24 @@ bool OpenPopup(benchmark::State& state, LevelSession& session, bool win, bool no
   return true;
 }
 
+// The win screen a frame later: the light turns (half a turn in 5 s), the needle swings
+// (a second each way over 54 degrees) and every coin moves a few pixels, at 60 frames a
+// second.
+void MoveWinScreen(int frame) {
+  WinView* win = UIManager::Instance()->_winView.get();
+  const float t = static_cast<float>(frame) / 60;
+  if (GameObject* light = win->_light.get())
+    light->transform().SetLocalEulerAngles({0, 0, -36 * t});
+  if (GameObject* rotor = win->_rotor.get())
+    rotor->transform().SetLocalEulerAngles({0, 0, 27 * std::cos(t * 3.14159265f)});
+  if (GameObject* coins = win->_coinParent.get())
+    for (Transform* coin : coins->transform().children()) {
+      const Vec3 at = coin->localPosition();
+      const float step = frame % 120 < 60 ? 1.0f : -1.0f;  // to and fro, never off screen
+      coin->SetLocalPosition({at.x + 4 * step, at.y + 3 * step, 0});
+    }
+}
+
 // Frames into `renderer` as the render stage draws them (text kept; still layers kept with
 // `kept`; smooth edges where the renderer is accelerated).
 void DrawFrames(benchmark::State& state, LevelSession& session, SDL_Renderer* renderer, bool win,
@@ -52,9 +76,12 @@ void DrawFrames(benchmark::State& state, LevelSession& session, SDL_Renderer* re
   render::TextCache text(renderer);
   render::LayerCache layers(renderer);
   Uint32 pixel = 0;
+  int frame = 0;
   for (auto _ : state) {
-    // The win screen's swing and flight would end: its state is held, only drawn.
-    if (!win) session.runtime().Frame();
+    if (win)
+      MoveWinScreen(frame++);
+    else
+      session.runtime().Frame();
     render::Canvas canvas(renderer, 1080, 1920, &text);
     if (kept) canvas.SetLayers(&layers);
     canvas.SetSmoothEdges(smooth);
