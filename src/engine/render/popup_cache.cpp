@@ -198,10 +198,10 @@ bool PopupCache::Kept(uint64_t key, int w, int h) const {
   return false;
 }
 
-PopupCache::Slot* PopupCache::Claim(uint64_t key, int w, int h, bool& fresh) {
+PopupCache::Slot* PopupCache::Claim(uint64_t key, int w, int h, Uint32 format, bool& fresh) {
   fresh = false;
   for (Slot& s : slots_)
-    if (s.texture && s.key == key && s.w == w && s.h == h) return &s;
+    if (s.texture && s.key == key && s.w == w && s.h == h && s.format == format) return &s;
   fresh = true;
   Slot* pick = nullptr;
   if (slots_.size() < kMaxLayers) {
@@ -211,13 +211,12 @@ PopupCache::Slot* PopupCache::Claim(uint64_t key, int w, int h, bool& fresh) {
       if (s.lastUsed != frame_ && (!pick || s.lastUsed < pick->lastUsed)) pick = &s;
     if (!pick) return nullptr;
   }
-  if (pick->texture && (pick->w != w || pick->h != h)) {
+  if (pick->texture && (pick->w != w || pick->h != h || pick->format != format)) {
     SDL_DestroyTexture(pick->texture);
     pick->texture = nullptr;
   }
   if (!pick->texture) {
-    pick->texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    pick->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!pick->texture) {
       log::Warning(std::string("render: cannot make a UI layer texture, drawing the UI: ") +
                    SDL_GetError());
@@ -227,6 +226,7 @@ PopupCache::Slot* PopupCache::Claim(uint64_t key, int w, int h, bool& fresh) {
     SDL_SetTextureScaleMode(pick->texture, SDL_ScaleModeNearest);
     pick->w = w;
     pick->h = h;
+    pick->format = format;
   }
   pick->key = 0;
   return pick;
@@ -268,7 +268,11 @@ bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPie
   if (!TargetSize(w, h)) return false;
   canvas.Flush();
   bool fresh = false;
-  Slot* slot = Claim(layer.key, w, h, fresh);
+  // A card's layer is copied without blending: where the software renderer draws into
+  // pixels without alpha (as its window's), the copy is a plain one, not a conversion.
+  const Uint32 format =
+      layer.overCard && !premultiplied_ ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  Slot* slot = Claim(layer.key, w, h, format, fresh);
   if (!slot) return false;
   if (fresh) {
     if (SDL_SetRenderTarget(renderer_, slot->texture) != 0) {

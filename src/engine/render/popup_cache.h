@@ -80,6 +80,7 @@ class PopupCache {
   struct Slot {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    Uint32 format = 0;
     uint64_t key = 0;
     uint64_t lastUsed = 0;
   };
@@ -97,7 +98,7 @@ class PopupCache {
   // texture can be had (its members are drawn instead).
   bool Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
            const std::vector<SDL_Rect>& clips, const DrawPiece& draw);
-  Slot* Claim(uint64_t key, int w, int h, bool& fresh);
+  Slot* Claim(uint64_t key, int w, int h, Uint32 format, bool& fresh);
   bool Kept(uint64_t key, int w, int h) const;
   bool TargetSize(int& w, int& h) const;
   static SDL_Rect CopyPart(const Layer& layer, int w, int h, float px, float py);
