@@ -17,8 +17,10 @@ constexpr size_t kMinCost = 64;
 constexpr size_t kTextureCost = 16;  // a text texture counts as this many triangles
 // An opaque panel smaller than this (canvas units, each side) carries no layer of its own.
 constexpr float kMinCover = 120;
-// Parts are taken to reach this far past the points they send (edge ramps, pixel rounding).
+// Parts are taken to reach this far past the points they send (canvas units for rounding,
+// and output pixels for edge ramps with their mitres).
 constexpr float kPad = 2;
+constexpr float kRampPixels = 2;
 // As for the world's layers: a part seen changing this many times (after being still) joins a
 // layer only after this many still frames (a label that changes now and then would rebuild
 // it each time).
@@ -68,6 +70,10 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
                        const std::vector<SDL_Rect>& clips, const DrawPiece& draw) {
   Canvas probe(nullptr, canvas.width(), canvas.height(), canvas.text());
   probe.RecordContent(true);
+  int w = 0, h = 0;
+  const float pixel =
+      TargetSize(w, h) ? static_cast<float>(canvas.height()) / static_cast<float>(h) : 1;
+  const float pad = kPad + (canvas.smoothEdges() ? kRampPixels * std::max(pixel, 1.0f) : 0);
   items_.clear();
   std::unordered_map<uint64_t, History> now;
   now.reserve(pieces.size());
@@ -79,7 +85,7 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
     probe.Flush();
     const Canvas::Content& c = probe.content();
     uint64_t hash = Mix(Mix(c.hash, piece.extra), piece.id);
-    Box box{c.minX - kPad, c.minY - kPad, c.maxX + kPad, c.maxY + kPad};
+    Box box{c.minX - pad, c.minY - pad, c.maxX + pad, c.maxY + pad};
     const bool cut = piece.clip >= 0 && static_cast<size_t>(piece.clip) < clips.size();
     if (cut) {
       const SDL_Rect& r = clips[piece.clip];
