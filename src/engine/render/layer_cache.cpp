@@ -155,10 +155,31 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
     part = {x0, y0, x1 - x0, y1 - y0};
   }
   if (part.w <= 0 || part.h <= 0) return true;  // nothing of it on the target
-  const SDL_FRect at{static_cast<float>(part.x) / px, static_cast<float>(part.y) / py,
-                     static_cast<float>(part.w) / px, static_cast<float>(part.h) / py};
-  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
-    log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
+  // The bottom layer is copied around what a kept popup card covers (it comes over it).
+  SDL_Rect pieces[4] = {part};
+  int count = 1;
+  const SDL_Rect hole = ui_.hole();
+  if (opaque && hole.w > 0 && hole.h > 0) {
+    const int hx0 = std::clamp(static_cast<int>(std::ceil(hole.x * px)), 0, w);
+    const int hy0 = std::clamp(static_cast<int>(std::ceil(hole.y * py)), 0, h);
+    const int hx1 = std::clamp(static_cast<int>(std::floor((hole.x + hole.w) * px)), hx0, w);
+    const int hy1 = std::clamp(static_cast<int>(std::floor((hole.y + hole.h) * py)), hy0, h);
+    if (hx1 > hx0 && hy1 > hy0) {
+      pieces[0] = {0, 0, w, hy0};
+      pieces[1] = {0, hy0, hx0, hy1 - hy0};
+      pieces[2] = {hx1, hy0, w - hx1, hy1 - hy0};
+      pieces[3] = {0, hy1, w, h - hy1};
+      count = 4;
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    const SDL_Rect& p = pieces[k];
+    if (p.w <= 0 || p.h <= 0) continue;
+    const SDL_FRect at{static_cast<float>(p.x) / px, static_cast<float>(p.y) / py,
+                       static_cast<float>(p.w) / px, static_cast<float>(p.h) / py};
+    if (SDL_RenderCopyF(renderer_, slot->texture, &p, &at) != 0)
+      log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
+  }
   ++lastCopied_;
   return true;
 }

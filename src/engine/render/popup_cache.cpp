@@ -337,10 +337,51 @@ bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPie
   return true;
 }
 
-void PopupCache::Draw(Canvas& canvas, const std::vector<UiPiece>& pieces,
-                      const std::vector<SDL_Rect>& clips, const DrawPiece& draw) {
+void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vector<SDL_Rect> clips,
+                         DrawPiece draw) {
   ++frame_;
   lastCopied_ = lastBuilt_ = 0;
+  pieces_ = std::move(pieces);
+  clips_ = std::move(clips);
+  draw_ = std::move(draw);
+  prepared_ = true;
+  layers_.clear();
+  hole_ = {};
+  holeFor_ = -1;
+  if (!usable_ || canvas.sdl() != renderer_) return;
+  Probe(canvas, pieces_, clips_, draw_);
+  // SDL's software renderer fills the bands of a mesh drawn through a scale with seams
+  // between them: a card is then not solid, and only an unscaled target keeps card layers.
+  int w = 0, h = 0;
+  if (!TargetSize(w, h)) return;
+  const bool unscaled = w == canvas.width() && h == canvas.height();
+  Plan(pieces_, clips_, premultiplied_ || unscaled);
+  // Smooth edges are not in the parts' hashes (they follow from the shapes).
+  for (Layer& layer : layers_) layer.key = Mix(layer.key, canvas.smoothEdges() ? 3 : 5);
+  // While a card's layer is there already, what is drawn under it (the world's kept layer,
+  // the backdrop, the card's shadow and the card itself) may leave out what its copy covers.
+  const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
+  const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
+  for (size_t l = 0; l < layers_.size() && holeFor_ < 0; ++l) {
+    if (!layers_[l].overCard || !Kept(layers_[l].key, w, h)) continue;
+    // In canvas units, two inside the copied pixels (a scaled target rounds rectangles).
+    const SDL_Rect part = CopyPart(layers_[l], w, h, px, py);
+    const int x0 = static_cast<int>(std::ceil(static_cast<float>(part.x) / px)) + 2;
+    const int y0 = static_cast<int>(std::ceil(static_cast<float>(part.y) / py)) + 2;
+    const int x1 = static_cast<int>(std::floor(static_cast<float>(part.x + part.w) / px)) - 2;
+    const int y1 = static_cast<int>(std::floor(static_cast<float>(part.y + part.h) / py)) - 2;
+    if (x1 <= x0 || y1 <= y0) continue;
+    holeFor_ = static_cast<int>(l);
+    hole_ = {x0, y0, x1 - x0, y1 - y0};
+  }
+}
+
+void PopupCache::Draw(Canvas& canvas) {
+  if (!prepared_) return;
+  prepared_ = false;
+  const std::vector<UiPiece>& pieces = pieces_;
+  const std::vector<SDL_Rect>& clips = clips_;
+  const DrawPiece& draw = draw_;
   int applied = -1;
   const auto cut = [&](int clip) {
     if (clip == applied) return;
@@ -348,48 +389,12 @@ void PopupCache::Draw(Canvas& canvas, const std::vector<UiPiece>& pieces,
     if (canvas.sdl()) SetCut(canvas.sdl(), clips, clip);
     applied = clip;
   };
-  if (!usable_ || canvas.sdl() != renderer_) {
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      cut(pieces[i].clip);
-      canvas.SetView(Affine{});
-      draw(i, canvas);
-    }
-    cut(-1);
-    return;
-  }
-  Probe(canvas, pieces, clips, draw);
-  // SDL's software renderer fills the bands of a mesh drawn through a scale with seams
-  // between them: a card is then not solid, and only an unscaled target keeps card layers.
-  int w = 0, h = 0;
-  if (!TargetSize(w, h)) w = h = 0;
-  const bool unscaled = w == canvas.width() && h == canvas.height();
-  Plan(pieces, clips, premultiplied_ || unscaled);
-  // Smooth edges are not in the parts' hashes (they follow from the shapes).
-  for (Layer& layer : layers_) layer.key = Mix(layer.key, canvas.smoothEdges() ? 3 : 5);
   // Layer of each piece, and the layers that failed (their pieces are drawn as they are).
   std::vector<int> layerOf(pieces.size(), -1);
   for (size_t l = 0; l < layers_.size(); ++l)
     for (size_t m : layers_[l].members) layerOf[m] = static_cast<int>(l);
   std::vector<bool> failed(layers_.size(), false);
-  // While a card's layer is there already, the rectangles filled under it (the backdrop, the
-  // card's shadow and the card itself) leave out what its copy will cover.
-  int holeFor = -1;
-  if (w > 0 && h > 0) {
-    const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
-    const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
-    for (size_t l = 0; l < layers_.size() && holeFor < 0; ++l) {
-      if (!layers_[l].overCard || !Kept(layers_[l].key, w, h)) continue;
-      // In canvas units, two inside the copied pixels (a scaled target rounds rectangles).
-      const SDL_Rect part = CopyPart(layers_[l], w, h, px, py);
-      const int x0 = static_cast<int>(std::ceil(static_cast<float>(part.x) / px)) + 2;
-      const int y0 = static_cast<int>(std::ceil(static_cast<float>(part.y) / py)) + 2;
-      const int x1 = static_cast<int>(std::floor(static_cast<float>(part.x + part.w) / px)) - 2;
-      const int y1 = static_cast<int>(std::floor(static_cast<float>(part.y + part.h) / py)) - 2;
-      if (x1 <= x0 || y1 <= y0) continue;
-      holeFor = static_cast<int>(l);
-      canvas.SetHole({x0, y0, x1 - x0, y1 - y0});
-    }
-  }
+  if (holeFor_ >= 0) canvas.SetHole(hole_);
   size_t next = 0;  // the next layer by position
   for (size_t i = 0; i < pieces.size(); ++i) {
     for (; next < layers_.size() && layers_[next].at == i && !layers_[next].overCard; ++next) {
@@ -406,11 +411,12 @@ void PopupCache::Draw(Canvas& canvas, const std::vector<UiPiece>& pieces,
       ++next;
       cut(-1);
       failed[l] = !Put(canvas, layers_[l], pieces, clips, draw);
-      if (l == holeFor) canvas.SetHole({});
+      if (l == holeFor_) canvas.SetHole({});
     }
   }
   cut(-1);
   canvas.SetHole({});
+  draw_ = nullptr;  // the frame's parts are not kept past it
 
   for (Slot& s : slots_)
     if (s.texture && s.lastUsed + kKeepFrames < frame_) {

@@ -46,11 +46,17 @@ class PopupCache {
   PopupCache(const PopupCache&) = delete;
   PopupCache& operator=(const PopupCache&) = delete;
 
-  /// Draws `pieces` in order on `canvas` (the screen-space view set): `draw(i, canvas)` draws
-  /// piece i on the canvas given, whose cut the cache has set to `clips[piece.clip]`.
+  /// Takes the frame's `pieces` (in draw order) and finds what of them is kept; `draw(i, on)`
+  /// draws piece i on the canvas given, whose cut the cache has set to `clips[piece.clip]`.
+  /// Then Draw draws them on `canvas` (the screen-space view set). In between, hole() is what
+  /// a kept card will cover: what is drawn under it may leave that out.
   using DrawPiece = std::function<void(size_t, Canvas&)>;
-  void Draw(Canvas& canvas, const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips,
-            const DrawPiece& draw);
+  void Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vector<SDL_Rect> clips,
+               DrawPiece draw);
+  void Draw(Canvas& canvas);
+  bool prepared() const { return prepared_; }
+  /// Canvas units that a kept card's copy covers this frame (empty: none).
+  SDL_Rect hole() const { return prepared_ && holeFor_ >= 0 ? hole_ : SDL_Rect{}; }
 
   /// Layers copied from a texture, and layers drawn into one, in the last frame.
   int lastCopied() const { return lastCopied_; }
@@ -113,6 +119,13 @@ class PopupCache {
   std::vector<Layer> layers_;
   uint64_t frame_ = 0;
   int lastCopied_ = 0, lastBuilt_ = 0;
+  // The prepared frame.
+  bool prepared_ = false;
+  std::vector<UiPiece> pieces_;
+  std::vector<SDL_Rect> clips_;
+  DrawPiece draw_;
+  SDL_Rect hole_{};
+  int holeFor_ = -1;
 };
 
 }  // namespace qm::render

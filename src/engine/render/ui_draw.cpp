@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -283,11 +284,12 @@ struct UiPass {
 
 }  // namespace
 
-void DrawUi(Canvas& canvas) {
+namespace {
+// The UI's parts in draw order, walked from every root by its sorting order.
+std::shared_ptr<UiPass> WalkUi(const Canvas& canvas) {
   const float s = static_cast<float>(canvas.height()) / kCanvasSize.y;
-  UiPass pass{Affine{s, 0, 0, s, canvas.width() * 0.5f - kCanvasSize.x * 0.5f * s, 0},
-              Camera::Main()};
-  canvas.SetView(Affine{});
+  auto pass = std::make_shared<UiPass>(UiPass{
+      Affine{s, 0, 0, s, canvas.width() * 0.5f - kCanvasSize.x * 0.5f * s, 0}, Camera::Main()});
   std::vector<std::pair<int, GameObject*>> roots;
   for (GameObject* obj : AllObjects()) {
     if (obj->transform().parent()) continue;
@@ -296,27 +298,42 @@ void DrawUi(Canvas& canvas) {
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, obj] : roots) pass.Visit(*obj, Affine{}, 1);
-  const auto draw = [&pass](size_t i, Canvas& on) { pass.Draw(on, pass.parts[i]); };
+  for (const auto& [order, obj] : roots) pass->Visit(*obj, Affine{}, 1);
+  return pass;
+}
+}  // namespace
+
+void PrepareUi(Canvas& canvas) {
+  LayerCache* layers = canvas.layers();
+  if (!layers) return;
+  std::shared_ptr<UiPass> pass = WalkUi(canvas);
+  std::vector<UiPiece> pieces;
+  pieces.reserve(pass->parts.size());
+  for (const UiPart& part : pass->parts) pieces.push_back(pass->Piece(part));
+  std::vector<SDL_Rect> cuts = pass->cuts;
+  layers->ui().Prepare(canvas, std::move(pieces), std::move(cuts),
+                       [pass](size_t i, Canvas& on) { pass->Draw(on, pass->parts[i]); });
+}
+
+void DrawUi(Canvas& canvas) {
+  canvas.SetView(Affine{});
   if (LayerCache* layers = canvas.layers()) {
-    std::vector<UiPiece> pieces;
-    pieces.reserve(pass.parts.size());
-    for (const UiPart& part : pass.parts) pieces.push_back(pass.Piece(part));
-    layers->ui().Draw(canvas, pieces, pass.cuts, draw);
+    if (!layers->ui().prepared()) PrepareUi(canvas);
+    layers->ui().Draw(canvas);
   } else {
     // Drawn as they come, each in its cut.
+    const std::shared_ptr<UiPass> pass = WalkUi(canvas);
     int applied = -1;
-    for (size_t i = 0; i < pass.parts.size(); ++i) {
-      const int clip = pass.parts[i].clip;
-      if (clip != applied && canvas.sdl()) {
+    for (const UiPart& part : pass->parts) {
+      if (part.clip != applied && canvas.sdl()) {
         canvas.Flush();
-        SetCut(canvas.sdl(), pass.cuts, clip);
+        SetCut(canvas.sdl(), pass->cuts, part.clip);
       }
-      applied = clip;
-      draw(i, canvas);
+      applied = part.clip;
+      pass->Draw(canvas, part);
     }
     canvas.Flush();
-    if (applied >= 0 && canvas.sdl()) SetCut(canvas.sdl(), pass.cuts, -1);
+    if (applied >= 0 && canvas.sdl()) SetCut(canvas.sdl(), pass->cuts, -1);
   }
   canvas.SetView(Affine{});
   canvas.Flush();
