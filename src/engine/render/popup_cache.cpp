@@ -287,11 +287,17 @@ bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPie
       usable_ = false;
       return false;
     }
+    // Only what is copied needs to start clear (in the texture's own pixels).
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    const SDL_Rect part = CopyPart(layer, w, h, static_cast<float>(w) / canvas.width(),
+                                   static_cast<float>(h) / canvas.height());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRects(renderer_, &part, 1);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetScale(renderer_, static_cast<float>(w) / static_cast<float>(canvas.width()),
                        static_cast<float>(h) / static_cast<float>(canvas.height()));
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     int cut = -1;
     for (size_t m : layer.members) {
       if (pieces[m].clip != cut) {
