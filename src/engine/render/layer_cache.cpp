@@ -234,6 +234,17 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     return Mix(Mix(k, static_cast<uint64_t>(std::lround(viewport.w * sx))),
                static_cast<uint64_t>(std::lround(viewport.h * sy)));
   };
+  // A renderer drawn as it is but wholly under a kept popup card (which is copied over it
+  // later in the frame) need not be drawn at all.
+  const SDL_Rect hole = ui_.hole();
+  const auto draw = [&](size_t k) {
+    const Item& item = items_[k];
+    constexpr float kMargin = 3;  // edge ramps and rounding
+    if (hole.w > 0 && item.minX - kMargin >= hole.x && item.minY - kMargin >= hole.y &&
+        item.maxX + kMargin <= hole.x + hole.w && item.maxY + kMargin <= hole.y + hole.h)
+      return;
+    order[k]->Draw(canvas);
+  };
   size_t i = 0;
   while (i < order.size()) {
     // A run of renderers unchanged since the last frame. Translucent triangles only where
@@ -265,7 +276,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       growKey_ = key;
       if (growFrames_ < kGrowFrames &&
           DrawLayer(canvas, order, i, keptEnd, keptKey, bottom, bg, keptBox)) {
-        for (i = keptEnd; i < j; ++i) order[i]->Draw(canvas);
+        for (i = keptEnd; i < j; ++i) draw(i);
         continue;
       }
     }
@@ -275,7 +286,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       continue;
     }
     const size_t end = j > i ? j : i + 1;
-    for (; i < end; ++i) order[i]->Draw(canvas);
+    for (; i < end; ++i) draw(i);
   }
 
   for (Slot& s : slots_)
