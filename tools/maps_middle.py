@@ -1,7 +1,9 @@
-"""The curriculum's middle bands as puzzles: maps 41 to 79.
+"""The curriculum's middle bands as puzzles: two switch maps, most of the cannon band, and
+maps 60 to 79.
 
-41 and 44 close the switch band (reversible versus one-way elevators), 49 to 59 are the
-cannon band (self-firing cannons to shield against, switch-fired ones, a cannon as a tool),
+38 and 44 belong to the switch band (reversible versus one-way elevators), the maps from 46
+to 59 here to the cannon band (self-firing cannons to shield against, switch-fired ones, a
+cannon as a tool; the others are in build_maps.py),
 60 to 79 mix two cars, several flags and bot cars with everything before, where the
 stroke's fall time decides the order of events.
 """
@@ -19,16 +21,16 @@ from mapkit import Map, line  # noqa: E402
 # ---- switches: held versus once ---------------------------------------------------------
 
 
-@map_("41")
+@map_("38")
 def bridge_and_hold():
-    m = Map("41", "Bridge And Hold", "a gap, then a switch on the road before a reversible elevator: the car presses the switch itself, but the lift sinks as soon as it rolls off, so the bridge must run on and lie on the switch", "M1 M5")
+    m = Map("38", "Bridge And Hold", "a gap, then a switch on the road before a reversible elevator: the car presses the switch itself, but the lift sinks as soon as it rolls off, so the bridge must run on and lie on the switch", "M1 M5")
     m.start(-6.2, 0)
-    m.road([(-4.9, 0), (-4.9, -5), (-3.3, -5), (-3.3, 0.5)] + lift_pit(m, "lift", 1.6, y=0.5, one_way=False))
+    m.road([(-4.9, 0), (-4.9, -5), (-3.3, -5), (-3.3, 0.3)] + lift_pit(m, "lift", 1.6, y=0.3, one_way=False))
     m.spikes(-4.1, -4.65, 1.6, 0.7)
-    m.switch(-0.9, 0.5, "lift")
+    m.switch(-1.4, 0.3, "lift")
     m.block_draw("nodraw", 0.1, -1.0, 7.5, 8.5)
-    m.flag(3.8, 0.5)
-    m.solution(line((-5.7, 0.25), (-3.4, 0.78), (-0.4, 0.8)))
+    m.flag(3.8, 0.3)
+    m.solution(line((-5.7, 0.3), (-3.4, 0.6), (-0.9, 0.62)))
     return m
 
 
@@ -48,9 +50,9 @@ def lift_me_up():
 # ---- cannons: shields, shots fired by switches, a cannon as a tool -----------------------
 
 
-@map_("49")
+@map_("51")
 def two_cannons_behind():
-    m = Map("49", "Two Cannons Behind", "two cannons behind the car fire as the cars start, one along the road and one from high up: one tall shield between them and the car stops both shots", "M4")
+    m = Map("51", "Two Cannons Behind", "two cannons behind the car fire as the cars start, one along the road and one from high up: one tall shield between them and the car stops both shots", "M4")
     m.start(-3.6, 0)
     m.road([])
     m.block(-7.5, 2.2, -5.9, 2.6, name="Ledge")
@@ -70,15 +72,15 @@ def hold_fire():
     m.switch(4.0, -2.2, "lift")
     m.block(3.3, 4.3, 4.7, 4.7, name="Beam")
     m.cannon("cannon", 4.0, 3.8, 180)
-    shelf_switch(m, -4.6, 4.6, 1.2, "cannon")
+    shelf_switch(m, -4.6, 4.65, 1.2, "cannon")
     m.flag(1.4, 0)
-    m.solution(line((-5.1, 5.1), (-4.1, 5.1)))
+    m.solution(line((-5.1, 5.15), (-4.1, 5.15)))
     return m
 
 
-@map_("51")
+@map_("55")
 def shoot_in_time():
-    m = Map("51", "Shoot In Time", "the cannon fires straight down when the line lands on its switch, and the bot car that would push the red car back is under the barrel for a moment only: drop the line from high up so the shot comes just then", "M5 M7")
+    m = Map("55", "Shoot In Time", "the cannon fires straight down when the line lands on its switch, and the bot car that would push the red car back is under the barrel for a moment only: drop the line from high up so the shot comes just then", "M5 M7")
     m.start(-6.2, 0)
     m.road([(3.20, 0), (4.52, -0.5), (4.52, -1.5), (5.07, -1.5), (5.07, -0.5)])
     m.bot_car(6.4, -0.5, facing_left=True)
@@ -93,9 +95,9 @@ def shoot_in_time():
     return m
 
 
-@map_("52")
+@map_("54")
 def bridge_fires_the_well():
-    m = Map("52", "Bridge Fires The Well", "the bridge over the gap must run on onto the road switch: it fires the cannon down the well, and the bullet presses the switch that raises the elevator ahead", "M1 M5")
+    m = Map("54", "Bridge Fires The Well", "the bridge over the gap must run on onto the road switch: it fires the cannon down the well, and the bullet presses the switch that raises the elevator ahead", "M1 M5")
     m.start(-6.2, 0)
     m.road([(-5.0, 0), (-5.0, -5), (-3.4, -5), (-3.4, 0)] + lift_pit(m, "lift", 0.6) + [(3.6, 0), (3.6, -2.2), (4.8, -2.2), (4.8, 0)])
     m.spikes(-4.2, -4.65, 1.6, 0.7)
@@ -126,9 +128,9 @@ def held_and_fired():
     return m
 
 
-@map_("54")
+@map_("58")
 def bridge_for_the_bullet():
-    m = Map("54", "Bridge For The Bullet", "the cannon on the high shelf fires as the cars start, but its bullet drops into the notch in the shelf: a bridge over the notch lets it roll on to the switch that raises the elevator in the car's way", "M5 M1")
+    m = Map("58", "Bridge For The Bullet", "the cannon on the high shelf fires as the cars start, but its bullet drops into the notch in the shelf: a bridge over the notch lets it roll on to the switch that raises the elevator in the car's way", "M5 M1")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.5))
     # The shelf, high above the flag: a stop at its left end, the switch, then the notch
@@ -148,9 +150,9 @@ def bridge_for_the_bullet():
 
 
 
-@map_("55")
+@map_("46")
 def shield_then_topple():
-    m = Map("55", "Shield, Then Topple", "a cannon behind the car fires along the road as the cars start: stand a shield between them, and the car drives on over the switch of the cannon that knocks the plank across the pit ahead", "M4 M5")
+    m = Map("46", "Shield, Then Topple", "a cannon behind the car fires along the road as the cars start: stand a shield between them, and the car drives on over the switch of the cannon that knocks the plank across the pit ahead", "M4 M5")
     m.start(-4.3, 0)
     m.road(plank_pit(m, 3.2))
     m.cannon("cannonBehind", -6.6, 0.5, -90, auto=True)
@@ -161,9 +163,9 @@ def shield_then_topple():
     return m
 
 
-@map_("56")
+@map_("59")
 def arch_for_two():
-    m = Map("56", "The Arch", "a cannon on the road behind the car and one on the ledge above the flag fire as the cars start: one long arch over the car, a leg before each cannon, shields from both", "M4")
+    m = Map("59", "The Arch", "a cannon on the road behind the car and one on the ledge above the flag fire as the cars start: one long arch over the car, a leg before each cannon, shields from both", "M4")
     m.start(-4.4, 0)
     m.road([(5.0, 0), (5.0, 1.6), (7.5, 1.6)])
     m.cannon("cannonLeft", -6.6, 0.5, -90, auto=True)
@@ -182,25 +184,25 @@ def crate(m, x, y, w, h, mass=3.0):
                            "outlineColor": "#1d1b2a", "cornerRadius": 0.05, "sortingOrder": 2}]})
 
 
-@map_("57")
+@map_("52")
 def knock_it_over():
-    m = Map("57", "Knock It Over", "no stroke can bridge the pit, but the tall plank standing on its far side is long enough: drop the line on the switch, the cannon knocks the plank over and it falls across the pit", "M5")
+    m = Map("52", "Knock It Over", "no stroke can bridge the pit, but the tall plank standing on its far side is long enough: drop the line on the switch, the cannon knocks the plank over and it falls across the pit", "M5")
     m.start(-6.2, 0)
     # A low lip at the pit's far edge keeps the plank's foot from sliding in.
     m.road([(-2.0, 0), (-2.0, -5), (-0.3, -5), (-0.3, 0.1), (-0.1, 0.1), (-0.1, 0), (0.35, 0), (0.35, -1.0), (0.9, -1.0), (0.9, 0)])
     m.spikes(-1.15, -4.65, 1.7, 0.7)
     crate(m, 0.0, 0, 0.2, 3.0, mass=2.0)
     m.cannon("cannon", 2.6, 2.0, 90)
-    shelf_switch(m, -4.4, 3.6, 1.4, "cannon")
+    shelf_switch(m, -4.4, 3.7, 1.4, "cannon")
     m.block_draw("nodraw", -3.6, -1.0, 7.5, 8.5)
     m.flag(3.6, 0)
-    m.solution(line((-4.9, 4.1), (-3.9, 4.1)))
+    m.solution(line((-4.9, 4.2), (-3.9, 4.2)))
     return m
 
 
-@map_("58")
+@map_("57")
 def bridge_then_topple():
-    m = Map("58", "Bridge, Then Topple", "bridge the first gap and the car drives on over the switch that fires the cannon: its shot knocks the plank across the second pit just before the car gets there", "M1 M5")
+    m = Map("57", "Bridge, Then Topple", "bridge the first gap and the car drives on over the switch that fires the cannon: its shot knocks the plank across the second pit just before the car gets there", "M1 M5")
     m.start(-6.4, 0)
     m.road([(-5.2, 0), (-5.2, -5), (-4.2, -5), (-4.2, 0)] + plank_pit(m, 2.8))
     m.spikes(-4.7, -4.65, 1.0, 0.7)
@@ -212,9 +214,9 @@ def bridge_then_topple():
 
 
 
-@map_("59")
+@map_("47")
 def shield_on_the_switch():
-    m = Map("59", "Shield On The Switch", "a cannon behind the car fires along the road as the cars start, and the switch of the cannon that knocks the plank across the pit lies between them: a tent standing on the switch shields the car and fires the shot", "M4 M5")
+    m = Map("47", "Shield On The Switch", "a cannon behind the car fires along the road as the cars start, and the switch of the cannon that knocks the plank across the pit lies between them: a tent standing on the switch shields the car and fires the shot", "M4 M5")
     m.start(-4.3, 0)
     m.road(plank_pit(m, 2.4))
     m.cannon("cannonBehind", -6.6, 0.5, -90, auto=True)

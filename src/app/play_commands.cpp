@@ -131,7 +131,8 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
           "half full), network (the network dialog over level 1), advert (a house advert over "
           "level 1), banner (level 1 under the banner strip), win (the win "
           "screen mid-swing), shop-skins, shop-trails, shop-hint, settings, tutorial "
-          "(level 1 with the hand), toast, racers, consent (the consent form of a first "
+          "(the tutorial hand of --level 1, 7, 8 or 29), toast, racers, consent (the consent form "
+          "of a first "
           "start), app-open (an app-open advert over the loading screen) or collapsible (level 1 "
           "under the folded collapsible banner)")
       ->check(CLI::IsMember({"level", "loading", "network", "advert", "banner", "win", "shop-skins",
@@ -147,7 +148,8 @@ void AddShotCommand(CLI::App& app, const GlobalOptions& global, CommandRun& run)
   shot->callback([opts, &global, &run] {
     run = [opts, &global] {
       if (IsPopupScreen(opts->screen)) {
-        if (!ShotOfPopupScreen(opts->screen, global.dataDir, opts->out, opts->width, opts->height))
+        if (!ShotOfPopupScreen(opts->screen, global.dataDir, opts->out, opts->width, opts->height,
+                               opts->level))
           return kExitFailed;
         std::cout << opts->out << "\n";
         return kExitOk;

@@ -11,6 +11,7 @@
 #include "startup/loading_view.h"
 #include "ui/racer_frame.h"
 #include "ui/shop_view.h"
+#include "ui/tutorial_view.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_parts.h"
 
@@ -71,7 +72,7 @@ bool IsPopupScreen(const std::string& screen) {
 }
 
 bool ShotOfPopupScreen(const std::string& screen, const std::filesystem::path& dataDir,
-                       const std::filesystem::path& out, int width, int height) {
+                       const std::filesystem::path& out, int width, int height, int level) {
   std::filesystem::path tempDir;
   RuntimeOptions options;
   options.dataDir = dataDir;
@@ -82,6 +83,17 @@ bool ShotOfPopupScreen(const std::string& screen, const std::filesystem::path& d
   bool ok = false;
   {
     auto runtime = CreateGameRuntime(options);
+    if (screen == "tutorial" && dataDir.empty()) {
+      // A fresh player who has passed every earlier tutorial step reaches this level.
+      const int step = TutorialView::StepOfLevel(level);
+      if (step < 0) {
+        std::cerr << "quillmarsh shot: level " << level
+                  << " has no tutorial hand (levels 1, 7, 8 and 29 have one)\n";
+        return false;
+      }
+      UserData::_currentLevel(level);
+      UserData::_tutorialIndex(step);
+    }
     if (screen != "tutorial" && dataDir.empty()) {
       // A few things owned, so the shop shows both states; level 2 has no tutorial hand.
       UserData::_currentLevel(2);

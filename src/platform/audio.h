@@ -49,9 +49,10 @@ class AudioClip {
 };
 
 /// Loads "<asset folder>/<assetPath>.wav", e.g. LoadClip("Sounds/explosion"). Returns nullptr
-/// and logs a warning naming the file when it is missing or unreadable. The file is checked
-/// at once; its samples are decoded when first used, and a file loaded again in the same
-/// process (unchanged) gives the same clip.
+/// and logs a warning naming the file when it is missing or unreadable. The file's layout is
+/// checked at once (from its chunk headers); its samples are read and decoded when first used
+/// (a file changed in between gives silence of the checked length, with a warning), and a
+/// file loaded again in the same process (unchanged) gives the same clip.
 std::shared_ptr<const AudioClip> LoadClip(const std::string& assetPath);
 
 /// Plays clips for the object it sits on.

@@ -43,6 +43,8 @@ class Object {
  private:
   std::shared_ptr<bool> token_;
   friend class SceneRuntime;
+  template <class T>
+  friend class Ref;
 };
 
 /// A reference that turns to none when its target is destroyed.
@@ -51,13 +53,15 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
+  // Shares the token itself (one count up) rather than locking a weak copy of it: the same
+  // token, or none once the object is destroyed.
   Ref(T* p) : ptr_(p) {
-    if (p) token_ = static_cast<const Object*>(p)->Token().lock();
+    if (p) token_ = static_cast<const Object*>(p)->token_;
   }
   Ref(T& p) : Ref(&p) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : ptr_(o.get()) {
-    if (ptr_) token_ = static_cast<const Object*>(ptr_)->Token().lock();
+    if (ptr_) token_ = static_cast<const Object*>(ptr_)->token_;
   }
 
   T* get() const {

@@ -11,6 +11,7 @@
 #include "ui/shop_pictures.h"
 #include "ui/shop_view.h"
 #include "ui/toast.h"
+#include "ui/tutorial_hint_art.h"
 #include "ui/tutorial_view.h"
 #include "ui/ui_parts.h"
 #include "ui/win_view.h"
@@ -211,21 +212,6 @@ void BuildSettingView(GameObject& root) {
   input.AddEndEditListener([&debug](const std::string&) { debug.EndInput(); });
 }
 
-void Hint(GameObject& root, int index) {
-  auto& rect = root.AddComponent<UIRect>();
-  rect.center = {540, 960};
-  rect.size = {10, 10};
-  // A dotted path showing the stroke to draw, then the hand at its start.
-  static const char* kCaptions[] = {"Draw a bridge!", "Draw a ramp!", "Press the switch!",
-                                    "Shield the car!"};
-  for (int k = 1; k <= 6; ++k)
-    Panel(root, "Dot", {540 + 40.0f * static_cast<float>(k), 960}, {22, 22}, {1, 1, 1, 0.9f}, 11);
-  ui::HandIcon(root, "Hand", {540, 960}, 150);
-  GameObject& tag = Element(root, "Caption", {600, 820}, {520, 90});
-  Panel(tag, "Back", {600, 820}, {480, 90}, {0.12f, 0.14f, 0.26f, 0.85f}, 45);
-  Label(Element(tag, "Text", {600, 820}, {480, 90}), kCaptions[index % 4], 46);
-}
-
 void BuildTutorialView(GameObject& root) {
   auto& view = root.AddComponent<TutorialView>();
   GameObject& panel = Skeleton(root, view, {540, 960}, {0, 0}, false);
@@ -344,7 +330,7 @@ void RegisterViewPrefabs() {
   resources::RegisterPrefab("Views/RacerFrame", BuildRacerFrame);
   for (int i = 0; i < 4; ++i)
     resources::RegisterPrefab("Views/TutorialHints/Hint" + std::to_string(i),
-                              [i](GameObject& root) { Hint(root, i); });
+                              [i](GameObject& root) { ui::TutorialHintArt(root, i); });
 }
 
 }  // namespace qm

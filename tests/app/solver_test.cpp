@@ -48,25 +48,25 @@ TEST(StrokeSearch, AStepBridgeIsAFlatASlopeAndAFlat) {
   }
 }
 
-// Two cars on roads of different heights (level 13) want one bridge with a level end on
+// Two cars on roads of different heights (level 20) want one bridge with a level end on
 // each road: no straight segment or arc of the grid wins there, a step bridge does.
 TEST(StrokeSearch, AStepBridgeServesTwoRoadsOfDifferentHeights) {
   const Candidate c{StrokeFamily::StepBridge, {0, 0.35f, 10.4f, 1.3f}};
-  EXPECT_TRUE(PlayAttempt({13, c.MakeStroke()}).won());
+  EXPECT_TRUE(PlayAttempt({20, c.MakeStroke()}).won());
 }
 
 // The grid lays strokes at the start road's heights only; the bridges laid on the ground
-// reach the higher road of level 13 with a level end the same height above each road, and
+// reach the higher road of level 20 with a level end the same height above each road, and
 // one of them wins.
-TEST(StrokeSearch, BridgesLaidOnTheGroundReachBothRoadsOfLevel13) {
-  const MapProbe map = ProbeMap(13);
+TEST(StrokeSearch, BridgesLaidOnTheGroundReachBothRoadsOfLevel20) {
+  const MapProbe map = ProbeMap(20);
   std::vector<Attempt> bothRoads;
   for (const Candidate& c : AnchoredCandidates(map)) {
     ASSERT_EQ(c.family, StrokeFamily::StepBridge);
     const float left = c.p[0] - c.p[2] / 2, right = c.p[0] + c.p[2] / 2;
     EXPECT_GE(std::fabs(left - map.car.x), 0.8f) << "no end on the car";
     if (left < -4.6f && right > 4.6f && std::fabs(c.p[3] - 1.3f) < 0.05f)
-      bothRoads.push_back({13, c.MakeStroke(), 14, true});
+      bothRoads.push_back({20, c.MakeStroke(), 14, true});
   }
   ASSERT_FALSE(bothRoads.empty());
   int won = 0;

@@ -126,6 +126,31 @@ TEST_F(SmallViewsTest, TheHintShowsOnlyAtTheLevelsOwnStep) {
   }
 }
 
+TEST_F(SmallViewsTest, EachTutorialLevelsHintSaysItsOwnTask) {
+  struct Case {
+    int level, index;
+    const char* caption;
+  };
+  const Case cases[] = {{1, 0, "Draw a bridge!"},
+                        {7, 1, "Draw a ramp!"},
+                        {8, 2, "Shield the car!"},
+                        {29, 3, "Press the switch!"}};
+  StartLevel(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    UserData::_currentLevel(c.level);
+    UserData::_tutorialIndex(c.index);
+    Controller().LoadMap();
+    Frames(1);
+    ASSERT_TRUE(Ui().Tutorial().HasHint());
+    GameObject* caption = Find(Ui()._tutorialView->gameObject(), "Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(Find(*caption, "Text")->GetComponent<TextLabel>()->text(), c.caption);
+    EXPECT_EQ(Find(Ui()._tutorialView->gameObject(), "ArrowTip") != nullptr, c.index == 3)
+        << "only the switch hint shows the line dropping";
+  }
+}
+
 TEST_F(SmallViewsTest, WinningLevelOneMovesTheTutorialOnToLevelSeven) {
   StartLevel(1);
   ASSERT_TRUE(Ui().Tutorial().HasHint());

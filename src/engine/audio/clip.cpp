@@ -1,8 +1,11 @@
 // Audio clips: construction and loading from the asset folder.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <tuple>
 
@@ -68,6 +71,27 @@ bool ReadFile(const std::filesystem::path& file, uintmax_t expectedSize, FileByt
   return out.size == expectedSize;
 }
 
+// Checks a file's layout from its first bytes (and the header of any chunk further on),
+// without reading its samples: a level loads every sound, and most are never played in a
+// run. Nothing (with `opened` false, or `error`) when the file cannot be opened or read.
+std::optional<audio::WavInfo> InspectFile(const std::filesystem::path& file, uintmax_t size,
+                                          bool& opened, std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+  opened = in != nullptr;
+  if (!in) return std::nullopt;
+  uint8_t head[512];
+  const size_t headSize = std::fread(head, 1, std::min<uintmax_t>(size, sizeof head), in.get());
+  const audio::ReadAt read = [&](uint64_t offset, size_t n, uint8_t* out) {
+    if (offset + n <= headSize) {
+      std::memcpy(out, head + offset, n);
+      return true;
+    }
+    return std::fseek(in.get(), long(offset), SEEK_SET) == 0 &&
+           std::fread(out, 1, n, in.get()) == n;
+  };
+  return audio::InspectWavFile(read, size, error);
+}
+
 // Clips already loaded in this process, by file and the file's size and modification time
 // (a file written again is read again).
 using ClipKey = std::tuple<std::string, uintmax_t, std::filesystem::file_time_type>;
@@ -88,21 +112,36 @@ std::shared_ptr<const AudioClip> LoadClip(const std::string& assetPath) {
   if (cacheable)
     if (auto it = LoadedClips().find(key); it != LoadedClips().end()) return it->second;
 
-  FileBytes bytes;
-  if (sizeError || !ReadFile(file, size, bytes)) {
+  std::string error;
+  bool opened = false;
+  std::optional<audio::WavInfo> info;
+  if (!sizeError) info = InspectFile(file, size, opened, error);
+  if (!opened) {
     log::Warning("audio clip '" + assetPath + "': cannot open " + file.string());
     return nullptr;
   }
-  std::string error;
-  auto info = audio::InspectWav(bytes.span(), error);
   if (!info) {
     log::Warning("audio clip '" + assetPath + "': cannot read " + file.string() + ": " + error);
     return nullptr;
   }
-  auto decode = [bytes] {
-    std::string unused;  // the layout was checked when the clip was loaded
-    auto wav = audio::DecodeWav(bytes.span(), unused);
-    return wav ? std::move(wav->samples) : std::vector<int16_t>{};
+  // The samples are read on first use. A file changed since it was checked (or gone) gives
+  // silence of the checked length, with a warning: a player may be part-way through it.
+  auto decode = [assetPath, file, size, modified, info = *info] {
+    const size_t count = info.frames * size_t(info.channels);
+    std::error_code sizeNow, timeNow;
+    const bool same = std::filesystem::file_size(file, sizeNow) == size && !sizeNow &&
+                      std::filesystem::last_write_time(file, timeNow) == modified && !timeNow;
+    FileBytes bytes;
+    std::string why = "it changed after it was loaded";
+    if (same && ReadFile(file, size, bytes)) {
+      auto wav = audio::DecodeWav(bytes.span(), why);
+      if (wav && wav->samples.size() == count && wav->sampleRate == info.sampleRate &&
+          wav->channels == info.channels)
+        return std::move(wav->samples);
+    }
+    log::Warning("audio clip '" + assetPath + "': cannot read the samples of " + file.string() +
+                 " (" + why + "); it plays as silence");
+    return std::vector<int16_t>(count, 0);
   };
   auto clip =
       std::make_shared<const AudioClip>(std::filesystem::path(assetPath).filename().string(),

@@ -107,26 +107,59 @@ namespace {
 // The checked layout of a file: its format and where its samples are.
 struct Layout {
   Format format;
-  const uint8_t* data = nullptr;
+  uint64_t dataOffset = 0;
   uint32_t dataSize = 0;
   size_t frames() const { return dataSize / size_t(format.blockAlign); }
 };
 
-std::optional<Layout> ReadLayout(std::span<const uint8_t> bytes, std::string& error) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+// Bytes held in memory.
+struct SpanSource {
+  std::span<const uint8_t> bytes;
+  uint64_t size() const { return bytes.size(); }
+  const uint8_t* At(uint64_t pos, size_t) { return bytes.data() + pos; }
+};
+
+// A file read piece by piece: only what the checks look at.
+struct FileSource {
+  const ReadAt& read;
+  uint64_t fileSize;
+  std::vector<uint8_t> piece;
+  uint64_t size() const { return fileSize; }
+  const uint8_t* At(uint64_t pos, size_t n) {
+    piece.resize(n);
+    return read(pos, n, piece.data()) ? piece.data() : nullptr;
+  }
+};
+
+// Walks the chunks of a file of src.size() bytes; src.At(pos, n) gives n bytes at pos (all
+// within the file), or null when they cannot be read.
+template <class Source>
+std::optional<Layout> ReadLayout(Source& src, std::string& error) {
+  const uint64_t total = src.size();
+  const uint8_t* riff = total >= 12 ? src.At(0, 12) : nullptr;
+  if (total >= 12 && !riff) {
+    error = "cannot read the file's header";
+    return std::nullopt;
+  }
+  if (!riff || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
     error = "not a RIFF WAVE file";
     return std::nullopt;
   }
   std::optional<Format> format;
-  const uint8_t* data = nullptr;
+  bool hasData = false;
+  uint64_t dataOffset = 0;
   uint32_t dataSize = 0;
-  size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    const uint8_t* chunk = bytes.data() + pos;
+  uint64_t pos = 12;
+  while (pos + 8 <= total) {
+    const uint8_t* chunk = src.At(pos, 8);
+    if (!chunk) {
+      error = "cannot read the chunk at byte " + std::to_string(pos);
+      return std::nullopt;
+    }
     uint32_t size = ReadU32(chunk + 4);
-    size_t available = bytes.size() - pos - 8;
-    bool isData = std::memcmp(chunk, "data", 4) == 0;
+    const uint64_t available = total - pos - 8;
+    const bool isData = std::memcmp(chunk, "data", 4) == 0;
+    const bool isFormat = std::memcmp(chunk, "fmt ", 4) == 0;
     if (size > available) {
       if (!isData) {
         error = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' of " +
@@ -136,37 +169,54 @@ std::optional<Layout> ReadLayout(std::span<const uint8_t> bytes, std::string& er
       // A data chunk cut short (a recorder that stopped early): keep what is there.
       size = uint32_t(available);
     }
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      format = ParseFormat(chunk + 8, size, error);
+    if (isFormat) {
+      // The format needs at most its first 40 bytes (the extensible header).
+      const uint8_t* body = src.At(pos + 8, std::min<size_t>(size, 40));
+      if (!body) {
+        error = "cannot read the fmt chunk";
+        return std::nullopt;
+      }
+      format = ParseFormat(body, size, error);
       if (!format) return std::nullopt;
     } else if (isData) {
-      data = chunk + 8;
+      hasData = true;
+      dataOffset = pos + 8;
       dataSize = size;
     }
-    pos += 8 + size + (size & 1);  // chunks are padded to an even length
+    pos += 8 + uint64_t(size) + (size & 1);  // chunks are padded to an even length
   }
   if (!format) {
     error = "no fmt chunk";
     return std::nullopt;
   }
-  if (!data) {
+  if (!hasData) {
     error = "no data chunk";
     return std::nullopt;
   }
-  return Layout{*format, data, dataSize};
+  return Layout{*format, dataOffset, dataSize};
 }
 
 }  // namespace
 
 std::optional<WavInfo> InspectWav(std::span<const uint8_t> bytes, std::string& error) {
-  std::optional<Layout> layout = ReadLayout(bytes, error);
+  SpanSource src{bytes};
+  std::optional<Layout> layout = ReadLayout(src, error);
+  if (!layout) return std::nullopt;
+  return WavInfo{layout->format.sampleRate, layout->format.channels, layout->frames()};
+}
+
+std::optional<WavInfo> InspectWavFile(const ReadAt& read, uint64_t fileSize, std::string& error) {
+  FileSource src{read, fileSize, {}};
+  std::optional<Layout> layout = ReadLayout(src, error);
   if (!layout) return std::nullopt;
   return WavInfo{layout->format.sampleRate, layout->format.channels, layout->frames()};
 }
 
 std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
-  std::optional<Layout> layout = ReadLayout(bytes, error);
+  SpanSource src{bytes};
+  std::optional<Layout> layout = ReadLayout(src, error);
   if (!layout) return std::nullopt;
+  const uint8_t* data = bytes.data() + layout->dataOffset;
   const Format& format = layout->format;
   WavData out;
   out.sampleRate = format.sampleRate;
@@ -175,12 +225,11 @@ std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& er
   out.samples.resize(layout->frames() * size_t(format.channels));
   if (format.code != kFormatFloat && format.bits == 16) {
     // The common case, and the layout of our own files: little-endian 16-bit as stored.
-    for (size_t i = 0; i < out.samples.size(); ++i)
-      out.samples[i] = int16_t(ReadU16(layout->data + 2 * i));
+    for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(ReadU16(data + 2 * i));
     return out;
   }
   for (size_t i = 0; i < out.samples.size(); ++i)
-    out.samples[i] = ConvertSample(layout->data + i * bytesPerSample, format);
+    out.samples[i] = ConvertSample(data + i * bytesPerSample, format);
   return out;
 }
 

@@ -89,15 +89,25 @@ bool ChainActive(const Transform* t) {
 }  // namespace
 
 // Brings a component's Awake/OnEnable/OnDisable notifications in line with its state.
-void SceneRuntime::SyncEnabledState(Component& c) {
+void SceneRuntime::SyncEnabledState(Component& c) { SyncEnabledState(c, ActivityHint{}); }
+
+// Whether obj is active in the hierarchy: from the hint while no object has been switched or
+// moved since it was taken, else by the walk up the chain.
+bool SceneRuntime::ActiveNow(const GameObject& obj, const ActivityHint& hint) const {
+  if (hint.object == &obj && hint.epoch == activityEpoch_)
+    return hint.chainActive && !obj.IsDestroyed();
+  return obj.activeInHierarchy();
+}
+
+void SceneRuntime::SyncEnabledState(Component& c, const ActivityHint& hint) {
   if (c.IsDestroyed() || !c.owner_) return;
   if (c.beingDestroyed_ && !c.awoken_) return;  // never awoken: it goes without hooks
-  bool objectActive = c.owner_->activeInHierarchy();
+  bool objectActive = ActiveNow(*c.owner_, hint);
   if (objectActive && !c.awoken_) {
     c.awoken_ = true;
     c.Awake();
     if (c.IsDestroyed()) return;
-    objectActive = c.owner_->activeInHierarchy();  // Awake may have moved or switched it
+    objectActive = ActiveNow(*c.owner_, hint);  // Awake may have moved or switched it
   }
   bool shouldBeEnabled = c.enabled_ && objectActive && !c.IsDestroyPending();
   if (shouldBeEnabled && !c.enabledNotified_) {
@@ -123,11 +133,20 @@ bool SceneRuntime::SubtreeNeedsNotice(const GameObject& obj, bool chainActive) c
 }
 
 void SceneRuntime::SyncSubtree(GameObject& obj) {
+  SyncSubtree(obj, ChainActive(obj.transform_.parent_), activityEpoch_);
+}
+
+// parentChainActive: whether obj's parent and all above it were switched on when the activity
+// epoch stood at `epoch`. Activity is carried down the tree instead of walked up from every
+// object and component; once a hook switches or moves any object, it is worked out again.
+void SceneRuntime::SyncSubtree(GameObject& obj, bool parentChainActive, uint64_t epoch) {
+  if (epoch != activityEpoch_) parentChainActive = ChainActive(obj.transform_.parent_);
   // Most moves and switches tell nobody anything (a part built active put under an active
   // parent): a read-only look finds that out before anything is copied.
-  if (!SubtreeNeedsNotice(obj, ChainActive(obj.transform_.parent_))) return;
+  if (!SubtreeNeedsNotice(obj, parentChainActive)) return;
   Ref<GameObject> self(&obj);
-  const bool active = obj.activeInHierarchy();
+  ActivityHint hint{&obj, parentChainActive && obj.active_, activityEpoch_};
+  const bool active = hint.chainActive && !obj.IsDestroyed();
   bool ownNotice = false;
   for (auto& c : obj.components_) ownNotice = ownNotice || NeedsNotice(*c, active);
   if (ownNotice) {
@@ -137,7 +156,7 @@ void SceneRuntime::SyncSubtree(GameObject& obj) {
     for (auto& c : obj.components_) syncComponents_.emplace_back(c.get());
     const size_t end = syncComponents_.size();
     for (size_t i = base; i < end; ++i)
-      if (auto* c = syncComponents_[i].get()) SyncEnabledState(*c);
+      if (auto* c = syncComponents_[i].get()) SyncEnabledState(*c, hint);
     syncComponents_.resize(base);
     if (!self) return;  // a hook destroyed the object itself
   }
@@ -145,11 +164,12 @@ void SceneRuntime::SyncSubtree(GameObject& obj) {
   for (Transform* t : obj.transform_.children_) syncChildren_.emplace_back(t->owner_);
   const size_t end = syncChildren_.size();
   for (size_t i = base; i < end; ++i)
-    if (auto* o = syncChildren_[i].get()) SyncSubtree(*o);
+    if (auto* o = syncChildren_[i].get()) SyncSubtree(*o, hint.chainActive, hint.epoch);
   syncChildren_.resize(base);
 }
 
 void SceneRuntime::OnActiveChanged(GameObject& obj) {
+  ++activityEpoch_;
   if (constructionDepth_ > 0) return;  // the scope's end brings everything in line
   SyncSubtree(obj);
 }
@@ -263,6 +283,7 @@ void SceneRuntime::Release(GameObject& root) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
     root.transform_.parent_ = nullptr;
+    ++activityEpoch_;
   }
   for (GameObject* o : tree) {
     for (auto& c : o->components_) {
@@ -306,6 +327,7 @@ bool SceneRuntime::MayReparent(const GameObject& obj, const GameObject* newParen
 }
 
 void SceneRuntime::OnReparented(GameObject& obj) {
+  ++activityEpoch_;
   const Transform* parent = obj.transform_.parent_;
   Scene* scene = parent ? parent->owner_->scene_ : obj.scene_;
   const bool spared = obj.beingDestroyed_ && !(parent && parent->owner_->beingDestroyed_);
@@ -393,14 +415,19 @@ void SceneRuntime::RunPendingStarts() {
   // Only components enabled since the last pass are looked at; a Start that enables more
   // components gets them started in the same pass.
   while (!pendingStart_.empty()) {
-    std::vector<Ref<Component>> batch = std::move(pendingStart_);
-    pendingStart_.clear();
+    // The batch takes the list and the list takes the spare buffer: a tree switched on later
+    // (the win screen's few hundred components) fills room kept from the level's build.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    pendingStart_.swap(spareStart_);
     for (auto& ref : batch) {
       Component* c = ref.get();
       if (!c || c->started_ || !c->enabledNotified_) continue;
       c->started_ = true;
       c->Start();
     }
+    batch.clear();
+    if (batch.capacity() > spareStart_.capacity()) spareStart_.swap(batch);
   }
 }
 

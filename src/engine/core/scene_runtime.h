@@ -88,8 +88,19 @@ class SceneRuntime {
   void Finish(SequenceEntry& e);
   void CancelSequencesOf(const Component& owner);
   void CompactSequences();
+  // What a caller knows of an object's activity: whether it and every object above it are
+  // switched on, as of an activity epoch (raised by every switch and move of any object).
+  struct ActivityHint {
+    const GameObject* object = nullptr;
+    bool chainActive = false;
+    uint64_t epoch = 0;
+  };
+  uint64_t activityEpoch_ = 1;
+  bool ActiveNow(const GameObject& obj, const ActivityHint& hint) const;
   void SyncEnabledState(Component& c);
+  void SyncEnabledState(Component& c, const ActivityHint& hint);
   void SyncSubtree(GameObject& obj);
+  void SyncSubtree(GameObject& obj, bool parentChainActive, uint64_t epoch);
   bool SubtreeNeedsNotice(const GameObject& obj, bool chainActive) const;
   static bool NeedsNotice(const Component& c, bool objectActive);
   // SyncSubtree's copies of the components and children it visits, one stack for all its
@@ -126,6 +137,7 @@ class SceneRuntime {
   std::vector<Waiting> pendingAwake_;
   std::vector<Waiting> spareAwake_;           // an empty buffer kept for the next scope
   std::vector<Ref<Component>> pendingStart_;  // enabled, not yet started, in enabling order
+  std::vector<Ref<Component>> spareStart_;    // an empty buffer kept for the next batch
   int constructionDepth_ = 0;
 
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;

@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cmath>
 
+#include <sys/single_threaded.h>
+
 #include "engine/core/scene_runtime.h"
 #include "platform/scene.h"
 
@@ -10,7 +12,17 @@ namespace {
 std::atomic<uint64_t> gStampCounter{0};
 }
 
-void Transform::Touch() { stamp_ = ++gStampCounter; }
+void Transform::Touch() {
+  // A locked increment costs as much as the rest of a move; while the process has never
+  // started a second thread (a headless run, the usual game), nothing can race it.
+  if (__libc_single_threaded) {
+    const uint64_t next = gStampCounter.load(std::memory_order_relaxed) + 1;
+    gStampCounter.store(next, std::memory_order_relaxed);
+    stamp_ = next;
+    return;
+  }
+  stamp_ = ++gStampCounter;
+}
 
 uint64_t Transform::version() const {
   const uint64_t now = gStampCounter.load(std::memory_order_relaxed);

@@ -52,7 +52,10 @@ void Rigidbody::SetMass(float mass) {
     return;
   }
   mass_ = mass;
-  if (record_) record_->massDirty = true;
+  if (record_) {
+    record_->massDirty = true;
+    if (world_) world_->impl().bodiesToSettle = true;
+  }
 }
 
 void Rigidbody::SetGravityScale(float scale) {

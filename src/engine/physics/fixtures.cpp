@@ -38,6 +38,7 @@ void PhysicsWorld::Impl::DestroyFixtures(ColliderRecord& cr) {
     // Newest first: Box2D keeps the newest fixture at the head of the body's list.
     for (auto it = cr.fixtures.rbegin(); it != cr.fixtures.rend(); ++it) body->DestroyFixture(*it);
     cr.body->massDirty = true;
+    bodiesToSettle = true;
   }
   cr.fixtures.clear();
 }

@@ -101,13 +101,16 @@ void PhysicsWorld::Impl::Sync() {
     SyncCollider(*cr);
   }
   bool massChanged = false;
-  for (auto& br : bodies) {
-    if (!br || !br->body) continue;
-    if (br->massDirty) {
-      ApplyMass(*br);
-      massChanged = true;
+  if (bodiesToSettle) {
+    bodiesToSettle = false;
+    for (auto& br : bodies) {
+      if (!br || !br->body) continue;
+      if (br->massDirty) {
+        ApplyMass(*br);
+        massChanged = true;
+      }
+      if (br->rb && br->rb->simulated_ && !br->body->IsEnabled()) br->body->SetEnabled(true);
     }
-    if (br->rb && br->rb->simulated_ && !br->body->IsEnabled()) br->body->SetEnabled(true);
   }
   for (auto& jr : joints) {
     if (!jr) continue;
@@ -150,6 +153,7 @@ void PhysicsWorld::Impl::CreateBody(BodyRecord& br) {
   br.writtenAngle = br.body->GetAngle();
   br.seenVersion = t.version();
   br.massDirty = true;
+  bodiesToSettle = true;
   for (ColliderRecord* cr : br.colliders) cr->shapeDirty = true;
 }
 
@@ -187,6 +191,7 @@ void PhysicsWorld::Impl::ApplyProps(BodyRecord& br) {
   }
   if (!rb->simulated_ && body->IsEnabled()) body->SetEnabled(false);
   rb->propsDirty_ = false;
+  bodiesToSettle = true;
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& br) {
@@ -255,6 +260,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& cr) {
         old->colliders.erase(std::remove(old->colliders.begin(), old->colliders.end(), &cr),
                              old->colliders.end());
         old->massDirty = true;
+        bodiesToSettle = true;
         cr.body = nullptr;
         DropGroundIfEmpty(old);
       }
@@ -293,6 +299,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& cr) {
     BuildFixtures(cr);
     cr.shapeDirty = false;
     br.massDirty = true;
+    bodiesToSettle = true;
   }
 }
 

@@ -120,6 +120,7 @@ void PhysicsWorld::Impl::Unregister(Collider& c) {
     br->colliders.erase(std::remove(br->colliders.begin(), br->colliders.end(), cr),
                         br->colliders.end());
     br->massDirty = true;
+    bodiesToSettle = true;
     cr->body = nullptr;
     DropGroundIfEmpty(br);
   }

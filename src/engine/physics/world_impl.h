@@ -117,6 +117,9 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   std::unordered_map<GameObject*, detail::BodyRecord*> groundOf;
   std::unordered_map<const GameObject*, detail::BodyRecord*> bodyOf;  // enabled Rigidbodies
   bool structureDirty = true;  // a Rigidbody came or went: colliders re-attach
+  // A body was built, switched off, or had its mass or fixtures changed since the last sync:
+  // only then does the sync go through the bodies for mass and switching on.
+  bool bodiesToSettle = true;
   bool stepping = false;
   bool silent = false;  // removals during teardown: no hooks
   uint64_t matrixVersionSeen = 0;

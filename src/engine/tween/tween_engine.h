@@ -87,7 +87,10 @@ class TweenEngine final : public FrameStage {
   struct Node;
   struct Item;
   static constexpr uint32_t kNone = 0xffffffffu;
-  static constexpr uint32_t kChunkShift = 8;
+  // 32 slots a chunk (about 6.5 KB): a level's first tweens (often the win screen's hundred)
+  // take a few chunks that fit in memory the level's build has freed, instead of one 52 KB
+  // chunk of fresh pages, each a page fault on first touch.
+  static constexpr uint32_t kChunkShift = 5;
   static constexpr uint32_t kChunkSize = 1u << kChunkShift;
 
   Node& At(uint32_t slot) const;  // inline, in node.h

@@ -223,6 +223,68 @@ TEST_F(LifecycleTest, SwitchingOffGoesOnWhenItsHooksDestroyOrSwitchOffOtherObjec
   }
 }
 
+class WakeHook : public Recorder {
+ public:
+  WakeHook(std::string id, std::function<void()> onAwake, std::function<void()> onEnable)
+      : Recorder(std::move(id)), onAwake_(std::move(onAwake)), onEnable_(std::move(onEnable)) {}
+  void Awake() override {
+    Recorder::Awake();
+    if (onAwake_) onAwake_();
+  }
+  void OnEnable() override {
+    Recorder::OnEnable();
+    if (onEnable_) onEnable_();
+  }
+
+ private:
+  std::function<void()> onAwake_, onEnable_;
+};
+
+// Switching a tree on carries its activity down the tree; a hook that switches or moves an
+// object on the way must be seen by what comes after it.
+TEST_F(LifecycleTest, SwitchingOnGoesOnWhenItsHooksSwitchOffOrMoveObjects) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> expected;
+  };
+  // P (off) holds A, B and C; Off is an inactive object elsewhere.
+  const std::vector<Case> cases = {
+      {"A's OnEnable switches P off", {"a.Awake", "a.OnEnable", "a.OnDisable"}},
+      {"A's OnEnable moves C under Off", {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+      {"A's Awake switches A off", {"a.Awake", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}},
+      // The move itself switches B on (C is on by then); B is not woken again after C.
+      {"A's OnEnable moves B under C",
+       {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    GameObject& off = CreateObject("Off");
+    off.SetActive(false);
+    GameObject& p = CreateObject("P");
+    p.SetActive(false);
+    GameObject& a = ChildOf(p, "A");
+    GameObject& b = ChildOf(p, "B");
+    GameObject& c = ChildOf(p, "C");
+    a.AddComponent<WakeHook>(
+        "a",
+        [&a, i] {
+          if (i == 2) a.SetActive(false);
+        },
+        [&p, &b, &c, &off, i] {
+          if (i == 0) p.SetActive(false);
+          if (i == 1) c.transform().SetParent(&off.transform());
+          if (i == 3) b.transform().SetParent(&c.transform());
+        });
+    b.AddComponent<Recorder>("b");
+    c.AddComponent<Recorder>("c");
+    journal_.clear();
+    p.SetActive(true);
+    EXPECT_EQ(journal_, cases[i].expected);
+    DestroyImmediate(p);
+    DestroyImmediate(off);
+  }
+}
+
 TEST_F(LifecycleTest, MovingAPartUnderAnInactiveParentReachesItsDeepestComponent) {
   GameObject& off = CreateObject("Off");
   off.SetActive(false);
