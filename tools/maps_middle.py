@@ -628,3 +628,31 @@ def shield_and_bridge_above():
     m.green_car(6.5, h)
     m.solution(line((-5.1, 0.15), (-2.1, h + 0.2), (5.4, h + 0.2)))
     return m
+
+
+@map_("74")
+def cup_fires_the_plank():
+    m = Map("74", "Cup Fires The Plank", "the switch of the cannon that knocks the plank across the green car's pit lies at the bottom of a pocket in the red car's road, too deep for a flat bridge to press: draw a cup that rests on the switch and on both banks, the red car drives through it and the shot comes at once", "M1 M5 M6", require=2)
+    m.start(-6.5, 0)
+    m.road([(-5.2, 0), (-5.2, -0.7), (-1.6, -0.7), (-1.6, 0)])
+    m.spikes(-4.6, -0.55, 1.2, 0.3)
+    m.spikes(-2.2, -0.55, 1.2, 0.3)
+    m.switch(-3.4, -0.7, "cannon")
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it. In the shelf, from the right: the spiked pit, the lip that holds the
+    # plank's foot, the notch that catches the spent bullet, and a bank, steepening to its
+    # top, that the green car rolls back from once home.
+    h, dx = 2.4, -1.2
+    shelf = [(-1.0, h + 1.2), (-1.0, 0.95), (10.6, 0.95), (10.6, h), (4.5, h), (4.5, h - 1.3), (2.8, h - 1.3), (2.8, h + 0.1),
+             (2.6, h + 0.1), (2.6, h), (2.15, h), (2.15, h - 1.0), (1.6, h - 1.0), (1.6, h), (0.2, h), (-0.3, h + 0.2),
+             (-0.7, h + 0.55), (-0.95, h + 1.2)]
+    m.ground([(x + dx, y) for x, y in shelf], style="stone", name="Shelf")
+    m.spikes(3.65 + dx, h - 1.1, 1.7, 0.4)
+    crate(m, 2.5 + dx, h, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", -0.3 + dx, h + 2.0, -90)
+    m.block_draw("nodraw", -1.7 + dx, 1.0, 7.5, 8.5)
+    m.flag(-0.8, 0)
+    m.flag(1.0 + dx, h, green=True)
+    m.green_car(6.7, h)
+    m.solution(line((-5.75, 0.13), (-5.2, 0.13), (-3.4, -0.5), (-1.6, 0.13), (-0.9, 0.13)))
+    return m
