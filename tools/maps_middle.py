@@ -656,3 +656,28 @@ def cup_fires_the_plank():
     m.green_car(6.7, h)
     m.solution(line((-5.75, 0.13), (-5.2, 0.13), (-3.4, -0.5), (-1.6, 0.13), (-0.9, 0.13)))
     return m
+
+
+@map_("67")
+def lift_in_time_for_two():
+    m = Map("67", "Lift In Time For Two", "the red car's one-way elevator carries it up to the high road, but risen too early it is a wall, and its switch lies on the green car's shelf before a gap: drop the line from high up, so it lands on the switch once the red car is on the deck and across the gap before the green car gets there", "M1 M5 M6", require=2)
+    m.start(-5.2, 0)
+    m.road([(-4.35, 0), (-4.35, -2.0), (-2.65, -2.0), (-2.65, 0.795)])
+    m.elevator("lift", -3.5, 0.795, one_way=True)
+    # The green car drives on a stone shelf over the red car's high road: the red car
+    # passes under it. The gap is a spiked pit in the shelf; the shelf ends in a bank,
+    # steepening to its top, that the green car rolls back from once home.
+    h = 3.4
+    shelf = [(-1.9, 1.95), (10.0, 1.95), (10.0, h), (4.4, h), (4.4, h - 1.3), (2.6, h - 1.3), (2.6, h), (-0.6, h), (-1.1, h + 0.2),
+             (-1.5, h + 0.55), (-1.75, h + 1.2), (-1.85, h + 1.8), (-1.9, h + 1.8)]
+    dx = -1.2
+    m.ground([(x + dx if x < 10 else x, y) for x, y in shelf], style="stone", name="Shelf")
+    m.spikes(3.5 + dx, h - 1.1, 1.8, 0.4)
+    m.switch(1.2 + dx, h, "lift")
+    m.block_draw("nodraw", -7.5, -1.0, -2.0 + dx, 8.5)
+    m.block_draw("nodrawBelow", -2.0 + dx, -1.0, 7.5, h - 1.5)
+    m.flag(-1.5, 0.795)
+    m.flag(0.0 + dx, h, green=True)
+    m.green_car(5.5, h)
+    m.solution(line((-0.4, 6.7), (3.6, 6.7)))
+    return m
