@@ -642,17 +642,16 @@ def cup_fires_the_plank():
     # under it. In the shelf, from the right: the spiked pit, the lip that holds the
     # plank's foot, the notch that catches the spent bullet, and a bank, steepening to its
     # top, that the green car rolls back from once home.
-    h, dx = 2.4, -1.2
-    shelf = [(-1.0, h + 1.2), (-1.0, 0.95), (10.6, 0.95), (10.6, h), (4.5, h), (4.5, h - 1.3), (2.8, h - 1.3), (2.8, h + 0.1),
-             (2.6, h + 0.1), (2.6, h), (2.15, h), (2.15, h - 1.0), (1.6, h - 1.0), (1.6, h), (0.2, h), (-0.3, h + 0.2),
-             (-0.7, h + 0.55), (-0.95, h + 1.2)]
-    m.ground([(x + dx, y) for x, y in shelf], style="stone", name="Shelf")
-    m.spikes(3.65 + dx, h - 1.1, 1.7, 0.4)
-    crate(m, 2.5 + dx, h, 0.15, 3.0, mass=2.0)
-    m.cannon("cannon", -0.3 + dx, h + 2.0, -90)
-    m.block_draw("nodraw", -1.7 + dx, 1.0, 7.5, 8.5)
+    h = 2.4
+    m.ground([(-2.2, h + 1.2), (-2.2, 0.95), (9.4, 0.95), (9.4, h), (3.3, h), (3.3, h - 1.3), (1.6, h - 1.3), (1.6, h + 0.1),
+              (1.4, h + 0.1), (1.4, h), (0.95, h), (0.95, h - 1.0), (0.4, h - 1.0), (0.4, h), (-1.0, h), (-1.5, h + 0.2),
+              (-1.9, h + 0.55), (-2.15, h + 1.2)], style="stone", name="Shelf")
+    m.spikes(2.45, h - 1.1, 1.7, 0.4)
+    crate(m, 1.3, h, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", -1.5, h + 2.0, -90)
+    m.block_draw("nodraw", -2.9, 1.0, 7.5, 8.5)
     m.flag(-0.8, 0)
-    m.flag(1.0 + dx, h, green=True)
+    m.flag(-0.2, h, green=True)
     m.green_car(6.7, h)
     m.solution(line((-5.75, 0.13), (-5.2, 0.13), (-3.4, -0.5), (-1.6, 0.13), (-0.9, 0.13)))
     return m
@@ -668,16 +667,14 @@ def lift_in_time_for_two():
     # passes under it. The gap is a spiked pit in the shelf; the shelf ends in a bank,
     # steepening to its top, that the green car rolls back from once home.
     h = 3.4
-    shelf = [(-1.9, 1.95), (10.0, 1.95), (10.0, h), (4.4, h), (4.4, h - 1.3), (2.6, h - 1.3), (2.6, h), (-0.6, h), (-1.1, h + 0.2),
-             (-1.5, h + 0.55), (-1.75, h + 1.2), (-1.85, h + 1.8), (-1.9, h + 1.8)]
-    dx = -1.2
-    m.ground([(x + dx if x < 10 else x, y) for x, y in shelf], style="stone", name="Shelf")
-    m.spikes(3.5 + dx, h - 1.1, 1.8, 0.4)
-    m.switch(1.2 + dx, h, "lift")
-    m.block_draw("nodraw", -7.5, -1.0, -2.0 + dx, 8.5)
-    m.block_draw("nodrawBelow", -2.0 + dx, -1.0, 7.5, h - 1.5)
+    m.ground([(-3.1, 1.95), (10.0, 1.95), (10.0, h), (3.2, h), (3.2, h - 1.3), (1.4, h - 1.3), (1.4, h), (-1.8, h), (-2.3, h + 0.2),
+              (-2.7, h + 0.55), (-2.95, h + 1.2), (-3.05, h + 1.8), (-3.1, h + 1.8)], style="stone", name="Shelf")
+    m.spikes(2.3, h - 1.1, 1.8, 0.4)
+    m.switch(0.0, h, "lift")
+    m.block_draw("nodraw", -7.5, -1.0, -3.2, 8.5)
+    m.block_draw("nodrawBelow", -3.2, -1.0, 7.5, h - 1.5)
     m.flag(-1.5, 0.795)
-    m.flag(0.0 + dx, h, green=True)
+    m.flag(-1.2, h, green=True)
     m.green_car(5.5, h)
     m.solution(line((-0.4, 6.7), (3.6, 6.7)))
     return m
