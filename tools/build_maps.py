@@ -785,10 +785,6 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["77"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
-COURSES["73"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
-COURSES["74"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
-COURSES["67"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
 
 
 def _register_courses():
