@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/hash_mix.h"
 #include "platform/log.h"
 
 namespace qm::render {
@@ -24,10 +25,6 @@ constexpr int kGrowFrames = 8;
 constexpr int kMoverChanges = 2;
 constexpr uint64_t kSettleFrames = 30;
 
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
-}
 }  // namespace
 
 LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer), ui_(renderer) {
@@ -204,7 +201,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     r->Draw(probe);
     probe.Flush();
     const Canvas::Content& c = probe.content();
-    const uint64_t hash = Mix(c.hash, r->creationIndex());
+    const uint64_t hash = MixHash(c.hash, r->creationIndex());
     auto it = previous_.find(r->creationIndex());
     History h{hash, frame_, 0};
     if (it != previous_.end()) {
@@ -231,8 +228,8 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   const auto sized = [&](uint64_t k) {
-    return Mix(Mix(k, static_cast<uint64_t>(std::lround(viewport.w * sx))),
-               static_cast<uint64_t>(std::lround(viewport.h * sy)));
+    return MixHash(MixHash(k, static_cast<uint64_t>(std::lround(viewport.w * sx))),
+                   static_cast<uint64_t>(std::lround(viewport.h * sy)));
   };
   // A renderer drawn as it is but wholly under a kept popup card (which is copied over it
   // later in the frame) need not be drawn at all.
@@ -251,7 +248,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     // they can be put back exactly (see DrawLayer); textures (text, sprites) are drawn as
     // they are.
     const bool bottom = i == 0;
-    uint64_t key = bottom ? Mix(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
+    uint64_t key = bottom ? MixHash(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
     size_t j = i, triangles = 0;
     Box box;
     // The longest start of the run that is kept already.
@@ -261,7 +258,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     while (j < order.size() && items_[j].steady && !items_[j].textured &&
            (bottom || premultiplied_ || !items_[j].translucent)) {
       const Item& item = items_[j];
-      key = Mix(key, item.hash);
+      key = MixHash(key, item.hash);
       triangles += item.triangles;
       box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
              std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};

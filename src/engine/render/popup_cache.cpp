@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/hash_mix.h"
 #include "platform/log.h"
 
 namespace qm::render {
@@ -26,11 +27,6 @@ constexpr float kRampPixels = 2;
 // it each time).
 constexpr int kMoverChanges = 2;
 constexpr uint64_t kSettleFrames = 30;
-
-uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
-}
 
 }  // namespace
 
@@ -84,13 +80,13 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
     draw(i, probe);
     probe.Flush();
     const Canvas::Content& c = probe.content();
-    uint64_t hash = Mix(Mix(c.hash, piece.extra), piece.id);
+    uint64_t hash = MixHash(MixHash(c.hash, piece.extra), piece.id);
     Box box{c.minX - pad, c.minY - pad, c.maxX + pad, c.maxY + pad};
     const bool cut = piece.clip >= 0 && static_cast<size_t>(piece.clip) < clips.size();
     if (cut) {
       const SDL_Rect& r = clips[piece.clip];
-      hash = Mix(Mix(hash, (uint64_t(uint32_t(r.x)) << 32) | uint32_t(r.y)),
-                 (uint64_t(uint32_t(r.w)) << 32) | uint32_t(r.h));
+      hash = MixHash(MixHash(hash, (uint64_t(uint32_t(r.x)) << 32) | uint32_t(r.y)),
+                     (uint64_t(uint32_t(r.w)) << 32) | uint32_t(r.h));
       box = {std::max(box.x0, static_cast<float>(r.x)), std::max(box.y0, static_cast<float>(r.y)),
              std::min(box.x1, static_cast<float>(r.x + r.w)),
              std::min(box.y1, static_cast<float>(r.y + r.h))};
@@ -132,7 +128,7 @@ void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_
     const Item& item = items_[i];
     layer.members.push_back(i);
     layer.cost += item.triangles + (item.textured ? kTextureCost : 0);
-    layer.key = Mix(layer.key, item.hash);
+    layer.key = MixHash(layer.key, item.hash);
     if (!layer.overCard)
       layer.region = {
           std::min(layer.region.x0, item.box.x0), std::min(layer.region.y0, item.box.y0),
@@ -154,9 +150,10 @@ void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_
                         std::min(layer.region.y1, static_cast<float>(r.y + r.h))};
       }
       if (layer.region.empty()) return false;
-      layer.key = Mix(Mix(Mix(7, static_cast<uint64_t>(std::lround(layer.region.x0 * 64))),
+      layer.key =
+          MixHash(MixHash(MixHash(7, static_cast<uint64_t>(std::lround(layer.region.x0 * 64))),
                           static_cast<uint64_t>(std::lround(layer.region.y0 * 64))),
-                      Mix(static_cast<uint64_t>(std::lround(layer.region.x1 * 64)),
+                  MixHash(static_cast<uint64_t>(std::lround(layer.region.x1 * 64)),
                           static_cast<uint64_t>(std::lround(layer.region.y1 * 64))));
     } else if (!premultiplied_) {
       return false;
@@ -363,7 +360,7 @@ void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vecto
   const bool unscaled = w == canvas.width() && h == canvas.height();
   Plan(pieces_, clips_, premultiplied_ || unscaled);
   // Smooth edges are not in the parts' hashes (they follow from the shapes).
-  for (Layer& layer : layers_) layer.key = Mix(layer.key, canvas.smoothEdges() ? 3 : 5);
+  for (Layer& layer : layers_) layer.key = MixHash(layer.key, canvas.smoothEdges() ? 3 : 5);
   // While a card's layer is there already, what is drawn under it (the world's kept layer,
   // the backdrop, the card's shadow and the card itself) may leave out what its copy covers.
   const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
