@@ -229,6 +229,22 @@ TEST_F(ControllerTest, WinDuringTheCountDownStopsAndHidesIt) {
   EXPECT_EQ(UserData::_currentLevel(), 3);
 }
 
+TEST_F(ControllerTest, ThePlacedCarIsThePlayersAndARebuiltLevelPlacesANewOne) {
+  StartLevel(1);
+  Car* first = PlayerCar();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Controller().placedCar(), &first->gameObject());
+  Ref<GameObject> firstCar = &first->gameObject();
+  Controller().LoadMap();
+  Frames(1);
+  EXPECT_EQ(firstCar, nullptr) << "the rebuilt level has destroyed the old car";
+  Car* second = PlayerCar();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Controller().placedCar(), &second->gameObject());
+  DestroyImmediate(second->gameObject());
+  EXPECT_EQ(Controller().placedCar(), nullptr) << "a destroyed car is not handed out";
+}
+
 TEST_F(ControllerTest, TheBackdropFollowsTheViewAndIsPutBackWhenSomethingElseMovesIt) {
   StartLevel(1);
   BackgroundController* bg = Controller()._backgroundController.get();
