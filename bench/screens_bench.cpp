@@ -2,10 +2,16 @@
 // the skin tab shown) and the win screen with the needle mid-swing and ten coins flying. One
 // iteration draws one frame into a software renderer that keeps its text textures, as the
 // render stage does in a window, after one frame of game logic; with `kept` it also keeps
-// the level's still layers, as the window does.
+// the level's still layers (and a popup's still parts), as the window does. The win screen's
+// swing and flight would end (and close it): its moving parts are moved by hand instead, a
+// frame's step each iteration, so every frame has the light, the needle and the coins in new
+// places, as in the game.
 //
 //   build/bench/qm_bench_screens_bench --benchmark_repetitions=20
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <functional>
 
 #include "app/level_session.h"
 #include "data/user_data.h"
@@ -13,7 +19,10 @@
 #include "engine/render/scene_draw.h"
 #include "engine/render/text.h"
 #include "platform/log.h"
+#include "ui/item_shop.h"
+#include "ui/shop_view.h"
 #include "ui/ui_manager.h"
+#include "ui/win_view.h"
 
 namespace qm {
 namespace {
@@ -45,16 +54,35 @@ bool OpenPopup(benchmark::State& state, LevelSession& session, bool win, bool no
   return true;
 }
 
+// The win screen a frame later: the light turns (half a turn in 5 s), the needle swings
+// (a second each way over 54 degrees) and every coin moves a few pixels, at 60 frames a
+// second.
+void MoveWinScreen(int frame) {
+  WinView* win = UIManager::Instance()->_winView.get();
+  const float t = static_cast<float>(frame) / 60;
+  if (GameObject* light = win->_light.get())
+    light->transform().SetLocalEulerAngles({0, 0, -36 * t});
+  if (GameObject* rotor = win->_rotor.get())
+    rotor->transform().SetLocalEulerAngles({0, 0, 27 * std::cos(t * 3.14159265f)});
+  if (GameObject* coins = win->_coinParent.get())
+    for (Transform* coin : coins->transform().children()) {
+      const Vec3 at = coin->localPosition();
+      const float step = frame % 120 < 60 ? 1.0f : -1.0f;  // to and fro, never off screen
+      coin->SetLocalPosition({at.x + 4 * step, at.y + 3 * step, 0});
+    }
+}
+
 // Frames into `renderer` as the render stage draws them (text kept; still layers kept with
 // `kept`; smooth edges where the renderer is accelerated).
-void DrawFrames(benchmark::State& state, LevelSession& session, SDL_Renderer* renderer, bool win,
-                bool kept, bool smooth) {
+// `step(frame)` moves the game on before each frame.
+void DrawFrames(benchmark::State& state, SDL_Renderer* renderer,
+                const std::function<void(int)>& step, bool kept, bool smooth) {
   render::TextCache text(renderer);
   render::LayerCache layers(renderer);
   Uint32 pixel = 0;
+  int frame = 0;
   for (auto _ : state) {
-    // The win screen's swing and flight would end: its state is held, only drawn.
-    if (!win) session.runtime().Frame();
+    step(frame++);
     render::Canvas canvas(renderer, 1080, 1920, &text);
     if (kept) canvas.SetLayers(&layers);
     canvas.SetSmoothEdges(smooth);
@@ -71,11 +99,28 @@ void DrawFrames(benchmark::State& state, LevelSession& session, SDL_Renderer* re
   benchmark::DoNotOptimize(pixel);
 }
 
-// range(0): 0 the shop, 1 the win screen; range(1): 1 keeps still layers.
+// What happens between two frames: the game's frame for the shop, the win screen moved on.
+std::function<void(int)> StepFor(LevelSession& session, bool win) {
+  if (win) return MoveWinScreen;
+  return [&session](int) { session.runtime().Frame(); };
+}
+
+// range(0): 0 the shop, 1 the win screen, 2 the shop with another skin selected every frame
+// (its card changes in every frame: the kept card is drawn anew each time); range(1): 1 keeps
+// still layers.
 void BM_ScreenWindowFrame(benchmark::State& state) {
   LevelSession session(2);
   const bool win = state.range(0) == 1;
   if (!OpenPopup(state, session, win)) return;
+  std::function<void(int)> step = StepFor(session, win);
+  if (state.range(0) == 2) {
+    ShopView* shop = UIManager::Instance()->_shopView.get();
+    step = [&session, shop](int frame) {
+      // Skins 0 and 1 are owned ("1101000").
+      shop->SelectItemShop(*shop->_listItemShop[0][static_cast<size_t>(frame % 2)]);
+      session.runtime().Frame();
+    };
+  }
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_XRGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -84,13 +129,13 @@ void BM_ScreenWindowFrame(benchmark::State& state) {
     SDL_FreeSurface(surface);
     return;
   }
-  DrawFrames(state, session, renderer, win, state.range(1) == 1, false);
+  DrawFrames(state, renderer, step, state.range(1) == 1, false);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_ScreenWindowFrame)
     ->ArgNames({"popup", "kept"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The same frames (and the bare level: popup 2) in a hidden 1080 x 1920 window with SDL's OpenGL
@@ -114,7 +159,7 @@ void BM_ScreenWindowFrameOpenGL(benchmark::State& state) {
     if (window) SDL_DestroyWindow(window);
     return;
   }
-  DrawFrames(state, session, renderer, win, true, true);
+  DrawFrames(state, renderer, StepFor(session, win), true, true);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
 }

@@ -785,14 +785,10 @@ def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=
 
 
 COURSES = {}
-COURSES["71"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
-COURSES["73"] = dict(parts=[('gap', 1.3)], green=[('gap_down', 2.9, 1.0)], green_h=1.6)
-COURSES["74"] = dict(parts=[('gap', 1.7)], green=[('gap', 1.5)])
-COURSES["75"] = dict(parts=[('gap_down', 2.0, 1.2)], start_h=1.6, green=[('gap', 1.7)])
-COURSES["76"] = dict(parts=[('gap', 2.2)], green=[('gap', 1.8)])
-COURSES["77"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
-COURSES["78"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
-COURSES["79"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
+COURSES["77"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
+COURSES["73"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
+COURSES["74"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
+COURSES["67"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
 
 
 def _register_courses():

@@ -244,9 +244,9 @@ def plank_pit(m, x, y=0.0):
 HILL = [(-0.6, 0), (-0.1, 0.2), (0.3, 0.55), (0.55, 1.2), (0.95, 1.2), (1.2, 0.55), (1.6, 0.2), (2.0, 0)]
 
 
-@map_("60")
+@map_("61")
 def bridge_holds_for_green():
-    m = Map("60", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
+    m = Map("61", "Bridge Holds For Green", "the red car has a gap, and the switch of the green car's reversible elevator lies on the red car's road beyond it: the bridge must run on and stay on the switch until the green car is across", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     m.road([(-5.2, 0), (-5.2, -5), (-4.0, -5), (-4.0, 0)] + lift_pit(m, "lift", 4.2, one_way=False))
     m.spikes(-4.6, -4.65, 1.2, 0.7)
@@ -259,9 +259,9 @@ def bridge_holds_for_green():
     return m
 
 
-@map_("61")
+@map_("76")
 def arch_for_two_cars():
-    m = Map("61", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
+    m = Map("76", "Two Cannons, Two Cars", "each car has a cannon behind it that fires as the cars start: one long arch over both cars, a leg before each cannon", "M4 M6", require=2)
     m.start(-4.4, 0)
     m.road([])
     m.cannon("cannonRed", -6.7, 0.5, -90, auto=True)
@@ -273,9 +273,9 @@ def arch_for_two_cars():
     return m
 
 
-@map_("62")
+@map_("60")
 def the_bot_holds_it():
-    m = Map("62", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
+    m = Map("60", "The Bot Holds It", "the red car's reversible elevator needs its switch held, and the switch lies in a trough on the bot car's road: bridge the bot's gap, so the bot drives into the trough and stays on the switch", "M7 M1 M5")
     m.start(-6.2, 0)
     m.road(lift_pit(m, "lift", -1.2, one_way=False) + [(1.5, 0), (1.5, -0.45), (2.9, -0.45), (2.9, 0),
                                                          (3.6, 0), (3.6, -5), (5.3, -5), (5.3, 1.1)])
@@ -299,25 +299,25 @@ def plank_pit_facing_left(m, x, y=0.0):
             (x, y + 0.1), (x, y - 5), (x + 1.7, y - 5), (x + 1.7, y)]
 
 
-@map_("63")
+@map_("65")
 def hold_both_aslant():
-    m = Map("63", "Hold Both, Aslant", "each car has a reversible elevator that sinks when its switch is freed, and the two switches sit on shelves at different heights: one slanting line must rest on both until both cars are across", "M5 M6", require=2)
+    m = Map("65", "Hold Both, Aslant", "each car has a reversible elevator that sinks when its switch is freed, and the two switches sit on shelves at different heights: one slanting line must rest on both until both cars are across", "M5 M6", require=2)
     m.start(-6.3, 0)
     m.road(lift_pit(m, "liftRed", -4.2, one_way=False) + lift_pit(m, "liftGreen", 4.2, one_way=False))
     m.block_draw("nodrawLeft", -7.5, -1.0, -2.6, 8.5)
     m.block_draw("nodrawRight", 2.6, -1.0, 7.5, 8.5)
-    shelf_switch(m, -1.5, 3.8, 1.2, "liftRed")
-    shelf_switch(m, 1.5, 5.4, 1.2, "liftGreen")
+    shelf_switch(m, -1.5, 3.7, 1.2, "liftRed")
+    shelf_switch(m, 1.5, 4.5, 1.2, "liftGreen")
     m.flag(-2.2, 0)
     m.flag(2.2, 0, green=True)
     m.green_car(6.3, 0)
-    m.solution(line((-2.1, 4.3), (2.1, 5.9)))
+    m.solution(line((-2.2, 4.2), (2.2, 5.0)))
     return m
 
 
-@map_("64")
+@map_("63")
 def green_fires_for_red():
-    m = Map("64", "Green Fires For Red", "the red car's elevator switch lies in a well under a lid: bridge the green car's gap, and the green car drives over the switch that fires the cannon down the well, raising the red car's elevator", "M1 M5 M6", require=2)
+    m = Map("63", "Green Fires For Red", "the red car's elevator switch lies in a well under a lid: bridge the green car's gap, and the green car drives over the switch that fires the cannon down the well, raising the red car's elevator", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x - 0.8, y) for x, y in HILL]
     m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
@@ -335,9 +335,9 @@ def green_fires_for_red():
     return m
 
 
-@map_("65")
+@map_("75")
 def green_bridges_red_plank():
-    m = Map("65", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
+    m = Map("75", "Early Shot For Red", "the green car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the red car's pit: lay the green car's bridge on over the switch, so the shot comes at once", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x + 0.8, y) for x, y in HILL]
     m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
@@ -351,9 +351,9 @@ def green_bridges_red_plank():
     return m
 
 
-@map_("67")
+@map_("79")
 def arch_on_the_switch():
-    m = Map("67", "Arch On The Switch", "a cannon behind the red car fires as the cars start, and the green car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both", "M4 M5 M6", require=2)
+    m = Map("79", "Arch On The Switch", "a cannon behind the red car fires as the cars start, and the green car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both", "M4 M5 M6", require=2)
     m.start(-4.4, 0)
     # A notch before the cannon catches its bullet once the arch's leg has stopped it.
     m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + lift_pit(m, "lift", 3.0, one_way=False))
@@ -415,14 +415,9 @@ def swap_cars(m, number, title, idea):
 TALL_HILL = [(x, y * 1.25) for x, y in HILL]
 
 
-@map_("66")
-def bridge_holds_for_red():
-    return swap_cars(bridge_holds_for_green(), "66", "Bridge Holds For Red", "the green car has a gap, and the switch of the red car's reversible elevator lies on the green car's road beyond it: the bridge must run on and stay on the switch until the red car is across")
-
-
-@map_("68")
+@map_("78")
 def red_bridges_green_plank():
-    m = Map("65", "", "", "M1 M5 M6", require=2)
+    m = Map("78", "", "", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x + 0.8, y) for x, y in TALL_HILL]
     m.road(plank_pit(m, -2.2) + hill + [(4.3, 0), (4.3, -5), (5.3, -5), (5.3, 0)])
@@ -433,14 +428,14 @@ def red_bridges_green_plank():
     m.flag(3.2, 0, green=True)
     m.green_car(6.6, 0)
     m.solution(line((5.7, 0.35), (3.2, 0.35)))
-    return swap_cars(m, "68", "Early Shot For Green", "the red car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the green car's pit: lay the red car's bridge on over the switch, so the shot comes at once")
+    return swap_cars(m, "78", "Early Shot For Green", "the red car has a gap and drives over the switch that fires the cannon, too late to knock the plank across the green car's pit: lay the red car's bridge on over the switch, so the shot comes at once")
 
 
-@map_("69")
+@map_("72")
 def red_fires_for_green():
-    # Map 64's layout with the cannon's switch and the draw-blocked zone 0.2 m further
+    # Map 63's layout with the cannon's switch and the draw-blocked zone 0.2 m further
     # from the gap, so the bridge may overlap the near bank by more.
-    m = Map("64", "", "", "M1 M5 M6", require=2)
+    m = Map("72", "", "", "M1 M5 M6", require=2)
     m.start(-6.3, 0)
     hill = [(x - 0.8, y) for x, y in TALL_HILL]
     m.road(lift_pit(m, "lift", -3.8) + hill + [(1.2, 0), (1.2, -2.6), (2.2, -2.6), (2.2, 0), (4.1, 0), (4.1, -5), (5.1, -5), (5.1, 0)])
@@ -454,14 +449,14 @@ def red_fires_for_green():
     m.flag(2.6, 0, green=True)
     m.green_car(6.6, 0)
     m.solution(line((5.6, 0.35), (3.85, 0.35)))
-    return swap_cars(m, "69", "Red Fires For Green", "the green car's elevator switch lies in a well under a lid: bridge the red car's gap, and the red car drives over the switch that fires the cannon down the well, raising the green car's elevator")
+    return swap_cars(m, "72", "Red Fires For Green", "the green car's elevator switch lies in a well under a lid: bridge the red car's gap, and the red car drives over the switch that fires the cannon down the well, raising the green car's elevator")
 
 
-@map_("70")
+@map_("62")
 def arch_on_the_red_switch():
-    # Map 67's layout with a hill between the cars, so that the green car cannot push the
+    # Map 79's layout with a hill between the cars, so that the green car cannot push the
     # red car back into the elevator's pit once the arch is gone.
-    m = Map("67", "", "", "M4 M5 M6", require=2)
+    m = Map("62", "", "", "M4 M5 M6", require=2)
     m.start(-4.4, 0)
     hill = [(x - 1.8, y) for x, y in TALL_HILL]
     m.road([(-6.35, 0), (-6.35, -0.8), (-5.85, -0.8), (-5.85, 0)] + hill + lift_pit(m, "lift", 3.0, one_way=False))
@@ -472,10 +467,118 @@ def arch_on_the_red_switch():
     m.flag(1.6, 0, green=True)
     m.green_car(6.3, 0)
     m.solution(line((-5.55, 0.2), (-5.55, 4.0), (0.3, 4.0)))
-    return swap_cars(m, "70", "Arch On The Red Switch", "a cannon behind the green car fires as the cars start, and the red car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both")
+    return swap_cars(m, "62", "Arch On The Red Switch", "a cannon behind the green car fires as the cars start, and the red car's reversible elevator needs its shelf switch held: one arch with a leg before the cannon and its far end lying on the switch does both")
 
 
 
-@map_("72")
+@map_("71")
 def hold_both_other_slant():
-    return swap_cars(hold_both_aslant(), "72", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
+    return swap_cars(hold_both_aslant(), "71", "Hold Both, Other Slant", "each car has a reversible elevator that sinks when its switch is freed, and the switch of the red car's elevator sits high, the green car's low: one line slanting down to the right must rest on both until both cars are across")
+
+
+# ---- two cars and the stroke's fall time -------------------------------------------------
+
+
+@map_("68")
+def both_bots_first():
+    m = Map("68", "Both Bots First", "two bot cars start back to back between the cars' gaps and drive out at them: drop the long bridge from high up, so it lands across both gaps only after both bots have fallen in", "M1 M6 M7", require=2)
+    m.start(-6.5, 0)
+    # Shallow pits: a bot that tips in touches the spikes at once and is gone.
+    m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
+    m.spikes(-3.4, -1.1, 1.8, 0.6)
+    m.spikes(3.4, -1.1, 1.8, 0.6)
+    m.bot_car(-2.25, 0, facing_left=True)
+    m.bot_car(2.25, 0)
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.5, 0)
+    m.solution(line((-4.8, 2.4), (4.8, 2.4)))
+    return m
+
+
+def under_the_saw_after_the_bot():
+    m = Map("70", "", "", "M1 M4 M6 M7", require=2)
+    m.start(-6.5, 0)
+    # Shallow pits: a bot that tips in touches the spikes at once and is gone.
+    m.road([(-4.3, 0), (-4.3, -1.4), (-2.5, -1.4), (-2.5, 0), (2.5, 0), (2.5, -1.4), (4.3, -1.4), (4.3, 0)])
+    m.spikes(-3.4, -1.1, 1.8, 0.6)
+    m.spikes(3.4, -1.1, 1.8, 0.6)
+    m.bot_car(-2.25, 0, facing_left=True)
+    m.saw(3.4, 2.0)
+    m.flag(-2.2, 0)
+    m.flag(2.2, 0, green=True)
+    m.green_car(6.5, 0)
+    m.solution(line((-4.65, 2.8), (4.8, 0.6)))
+    return m
+
+
+@map_("70")
+def the_bot_goes_first():
+    # Built with the bot on the red car's side, then the cars' roles are swapped: once both
+    # are home, the car under the saw's side pushes the other back, and that must be the
+    # green car, so that the red car stays on the map.
+    return swap_cars(under_the_saw_after_the_bot(), "70", "Under The Saw, After The Bot", "a bot car waits at the green car's gap, ready to drive across at it, and a saw hangs over the red car's gap: draw the bridge low under the blade and high over the green car's side, so it swings down there after the bot has fallen in")
+
+
+@map_("66")
+def held_under_fire():
+    m = Map("66", "Held Under Fire", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's road before a gap, with a cannon behind it that fires along the road as the cars start: one bridge over the gap that lies on the switch, dropped from high enough to land after the shot has fallen in", "M1 M4 M5 M6", require=2)
+    m.start(-6.5, 0)
+    m.road(lift_pit(m, "lift", -3.05, one_way=False))
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The gap is a spiked pit in the shelf.
+    h = 2.4
+    m.ground([(0.1, 0.95), (10.0, 0.95), (10.0, h), (4.9, h), (4.9, h - 1.3), (3.1, h - 1.3), (3.1, h), (0.1, h)], style="stone", name="Shelf")
+    m.spikes(4.0, h - 1.1, 1.8, 0.4)
+    # The cannon stands on a plinth that stops the green car once it is home.
+    m.block(0.1, h - 0.02, 0.9, h + 0.45, name="Plinth")
+    m.cannon("cannon", 0.5, h + 0.95, -90, auto=True)
+    m.switch(1.7, h, "lift")
+    m.block_draw("nodraw", -7.5, -1.0, -1.2, 8.5)
+    m.flag(-1.9, 0)
+    m.flag(3.0, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((1.0, 4.1), (5.15, 4.1)))
+    return m
+
+
+@map_("64")
+def shield_holds_for_green():
+    m = Map("64", "Shield Holds For Green", "a cannon behind the red car fires along the road as the cars start, and the switch of the green car's reversible elevator lies between them: a tent standing on the switch shields the red car and holds the elevator up until the green car is across", "M4 M5 M6", require=2)
+    m.start(-4.3, 0)
+    m.road([])
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The elevator fills a pit in the shelf.
+    h = 2.4
+    m.ground([(0.6, 0.95), (10.0, 0.95), (10.0, h), (3.85, h), (3.85, 1.1), (2.15, 1.1), (2.15, h), (0.6, h)], style="stone", name="Shelf")
+    m.elevator("lift", 3.0, h, one_way=False)
+    m.cannon("cannon", -6.6, 0.5, -90, auto=True)
+    m.switch(-5.55, 0, "lift")
+    m.block_draw("nodraw", -3.2, -1.0, 7.5, 8.5)
+    m.flag(-2.0, 0)
+    m.flag(1.4, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((-6.1, 0.1), (-5.55, 1.5), (-5.0, 0.1)))
+    return m
+
+
+@map_("69")
+def hold_after_the_bot():
+    m = Map("69", "Hold After The Bot", "the red car's elevator sinks when its switch is freed, and the switch lies on the green car's shelf before a pit where a bot car waits to drive across at the green car: one bridge from the switch over the pit, dropped to land after the bot has fallen in and before the red car gets to the elevator", "M1 M5 M6 M7", require=2)
+    m.start(-6.5, 0)
+    m.road(lift_pit(m, "lift", -2.0, one_way=False))
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The pit in the shelf is shallow: a bot that
+    # tips in touches the spikes at once and is gone.
+    h = 2.4
+    m.ground([(-0.4, 0.95), (10.0, 0.95), (10.0, h), (4.2, h), (4.2, h - 1.3), (2.4, h - 1.3), (2.4, h), (-0.4, h)], style="stone", name="Shelf")
+    m.spikes(3.3, h - 1.0, 1.8, 0.6)
+    m.switch(0.4, h, "lift")
+    m.bot_car(2.05, h)
+    m.block_draw("nodraw", -7.5, -1.0, -0.6, 8.5)
+    m.block_draw("nodrawBelow", -0.6, -1.0, 7.5, h - 0.1)
+    m.flag(-0.9, 0)
+    m.flag(2.3, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((-0.1, 5.9), (4.6, 5.9)))
+    return m

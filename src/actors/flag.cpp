@@ -3,13 +3,34 @@
 #include "audio/sfx_manager.h"
 #include "core/event_manager.h"
 #include "level/game_controller.h"
+#include "level/map_info.h"
 
 namespace qm {
 
 void Flag::Start() {
+  KeepClothInsideField();
   if (auto* anim = _animation.get())
     anim->SetAnimation(0, _isRedFlag ? _redIdleFlag : _greenIdleFlag, false);
   if (GameController* gc = GameController::Instance()) gc->_listFlag.push_back(this);
+}
+
+void Flag::KeepClothInsideField() {
+  // A flag planted near the field's edge would wave its cloth off screen; it waves the other
+  // way instead. Only the pictures turn: the pole, the trigger and the draw block stay put.
+  const MapInfo* map = gameObject().GetComponentInParent<MapInfo>();
+  if (!map || !map->_bound) return;
+  const Bounds field = map->GetBounds();
+  Transform* cloth = transform().Find("Cloth");
+  const Renderer* picture = cloth ? cloth->gameObject().GetComponent<Renderer>() : nullptr;
+  if (!picture) return;
+  const Bounds b = picture->bounds();
+  if (b.max.x <= field.max.x && b.min.x >= field.min.x) return;
+  for (const char* part : {"Cloth", "Shine"})
+    if (Transform* t = transform().Find(part)) {
+      Vec3 scale = t->localScale();
+      scale.x = -scale.x;
+      t->SetLocalScale(scale);
+    }
 }
 
 void Flag::DisableBoxCollider() {

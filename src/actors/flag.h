@@ -29,6 +29,7 @@ class Flag : public Component {
   void ShowEffectWin();
 
  private:
+  void KeepClothInsideField();
   Sequence DelayShowWinPopup();
 };
 

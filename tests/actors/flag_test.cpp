@@ -73,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{false, "Player", -0.5f, 0},    // not the green flag's car
                       ExitCase{false, "BotCar", -0.5f, 0}));
 
+TEST_F(FlagTest, AFlagAtTheFieldsEdgeWavesItsClothInwardAndKeepsItsTrigger) {
+  struct Case {
+    bool red;
+    float x;
+    bool mirrored;
+  };
+  // The fixture's field spans x -7 to 7; a cloth reaches 1.3 m from its pole.
+  const Case cases[] = {
+      {true, 2, false}, {true, 6.5f, true}, {false, -6.5f, false}, {false, 6.5f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.red ? "red at " : "green at ") + std::to_string(c.x));
+    PrefabPtr prefab = resources::LoadPrefab(c.red ? "Prefabs/FlagRed" : "Prefabs/FlagGreen");
+    ASSERT_TRUE(prefab);
+    GameObject& obj = prefab->Build(&Controller()._mapInfo->transform());
+    obj.transform().SetPosition({c.x, 0, 0});
+    Frames(1);
+    const Transform* cloth = obj.transform().Find("Cloth");
+    ASSERT_NE(cloth, nullptr);
+    const Bounds b = cloth->gameObject().GetComponent<Renderer>()->bounds();
+    EXPECT_LE(b.max.x, 7.0f);
+    EXPECT_GE(b.min.x, -7.0f);
+    EXPECT_EQ(cloth->localScale().x < 0, c.mirrored);
+    EXPECT_EQ(obj.transform().Find("Shine")->localScale().x < 0, c.mirrored);
+    EXPECT_GT(obj.GetComponent<BoxCollider>()->size().x, 0) << "the trigger stays as it was";
+  }
+}
+
 TEST_F(FlagTest, RedFlagCountsOnceEvenAfterLeavingLeftInBetween) {
   Flag& flag = NewFlag(true, 2, 10);
   Leave(flag, "Player", 1.5f);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/game_window.h"
@@ -23,6 +24,8 @@
 #include "startup/loading_view.h"
 #include "support/run_binary.h"
 #include "support/runtime_fixture.h"
+#include "ui/shop_view.h"
+#include "ui/ui_manager.h"
 
 namespace qm {
 namespace {
@@ -207,6 +210,46 @@ void GameWindowTest::CheckKeptLayers() {
   SDL_FreeSurface(before);
   SDL_FreeSurface(kept);
   SDL_FreeSurface(drawn);
+}
+
+// An open popup's still parts come from a texture too: the shop kept looks as the shop drawn
+// part by part, and a tab change shows in its frame.
+TEST_F(GameWindowTest, AKeptPopupShowsWhatDrawingItShowsAndFollowsATabChange) {
+  REQUIRE_DISPLAY();
+  for (bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software renderer" : "accelerated renderer");
+    window_.reset();
+    ASSERT_NO_FATAL_FAILURE(Open(360, 640, software));
+    RunToLevel();
+    UIManager* ui = UIManager::Instance();
+    ASSERT_TRUE(ui && ui->_shopView);
+    ShopView& shop = *ui->_shopView;
+    ui->ShowShopView();
+    // Until the opening has played out (its tweens run on real time).
+    for (int i = 0; i < 600 && !shop._isAllowClick; ++i) window_->RunFrame();
+    ASSERT_TRUE(shop._isAllowClick) << "the shop never finished opening";
+    render::RenderStage& stage = window_->renderStage();
+    for (int i = 0; i < 2; ++i) SDL_FreeSurface(window_->RedrawAndReadBack());
+    SDL_Surface* kept = window_->RedrawAndReadBack();
+    // The software renderer keeps a card only unscaled (a scaled one shows seams between its
+    // bands); the kept-popup tests draw it at 1080 x 1920.
+    if (!software) EXPECT_GT(stage.layers().ui().lastCopied(), 0) << "nothing of the shop was kept";
+    shop.OnClickTab(1);
+    SDL_Surface* changed = window_->RedrawAndReadBack();
+    stage.SetLayersKept(false);
+    SDL_Surface* drawn = window_->RedrawAndReadBack();
+    shop.OnClickTab(0);
+    SDL_Surface* drawnBefore = window_->RedrawAndReadBack();
+    ASSERT_TRUE(kept && changed && drawn && drawnBefore);
+    for (auto [a, b, what] : {std::tuple{kept, drawnBefore, "still"},
+                              std::tuple{changed, drawn, "the frame of the tab change"}}) {
+      const Diff d = Compare(a, b);
+      EXPECT_LT(d.meanAbs, 0.5) << what;
+      EXPECT_LT(d.farShare, 0.001) << what;
+    }
+    EXPECT_GT(Compare(kept, changed).meanAbs, 1.0) << "the other tab does not show";
+    for (SDL_Surface* s : {kept, changed, drawn, drawnBefore}) SDL_FreeSurface(s);
+  }
 }
 
 TEST_F(GameWindowTest, TinyWideAndHugeWindowsStayLetterboxedPortrait) {

@@ -505,6 +505,16 @@ void Canvas::DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color mo
     const SDL_Color c = ToSdl(modulate);
     Mix(&c, sizeof c);
     Mix(&degrees, sizeof degrees);
+    // The box takes the turned rectangle's corners.
+    const float cx = target.x + target.w * 0.5f, cy = target.y + target.h * 0.5f;
+    const float rad = static_cast<float>(degrees * M_PI / 180);
+    const float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const float hx = (target.w * cs + target.h * sn) * 0.5f;
+    const float hy = (target.w * sn + target.h * cs) * 0.5f;
+    content_.minX = std::min(content_.minX, cx - hx);
+    content_.maxX = std::max(content_.maxX, cx + hx);
+    content_.minY = std::min(content_.minY, cy - hy);
+    content_.maxY = std::max(content_.maxY, cy + hy);
   }
   Flush();
   if (!renderer_) return;
@@ -527,6 +537,21 @@ void Canvas::SendPieces(size_t from, size_t to) {
                             static_cast<int>(to - from), sizeof(int)) != 0)
     log::Warning(std::string("render: drawing ") + std::to_string((to - from) / 3) +
                  " triangles failed: " + SDL_GetError());
+}
+
+// A filled rectangle less the hole: up to four rectangles around it.
+void Canvas::PushOutsideHole(const CanvasFill& f) {
+  const SDL_Rect& h = hole_;
+  const int hx0 = std::max(h.x, f.x0), hx1 = std::min(h.x + h.w, f.x1);
+  const int hy0 = std::max(h.y, f.y0), hy1 = std::min(h.y + h.h, f.y1);
+  if (hx0 >= hx1 || hy0 >= hy1) {
+    rects_.push_back({f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0});
+    return;
+  }
+  if (hy0 > f.y0) rects_.push_back({f.x0, f.y0, f.x1 - f.x0, hy0 - f.y0});
+  if (hx0 > f.x0) rects_.push_back({f.x0, hy0, hx0 - f.x0, hy1 - hy0});
+  if (f.x1 > hx1) rects_.push_back({hx1, hy0, f.x1 - hx1, hy1 - hy0});
+  if (f.y1 > hy1) rects_.push_back({f.x0, hy1, f.x1 - f.x0, f.y1 - hy1});
 }
 
 void Canvas::Flush() {
@@ -585,10 +610,10 @@ void Canvas::Flush() {
       for (;
            j < fills_.size() && fills_[j].before == f.before && SameColor(fills_[j].color, f.color);
            ++j)
-        rects_.push_back(
-            {fills_[j].x0, fills_[j].y0, fills_[j].x1 - fills_[j].x0, fills_[j].y1 - fills_[j].y0});
+        PushOutsideHole(fills_[j]);
       SDL_SetRenderDrawColor(renderer_, f.color.r, f.color.g, f.color.b, f.color.a);
-      if (SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size())) != 0)
+      if (!rects_.empty() &&
+          SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size())) != 0)
         log::Warning(std::string("render: filling rectangles failed: ") + SDL_GetError());
       k = j;
     }

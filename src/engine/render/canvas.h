@@ -93,6 +93,14 @@ class Canvas {
   void SetSmoothEdges(bool on, float pixel = 1);
   bool smoothEdges() const { return smooth_; }
 
+  /// Target pixels that rectangles filled from now on may leave out, because something opaque
+  /// is copied over them before the frame is shown (a kept popup card); an empty rectangle
+  /// leaves out nothing. Only the software path fills rectangles.
+  void SetHole(const SDL_Rect& hole) {
+    Flush();
+    hole_ = hole;
+  }
+
   /// Sends the batched triangles to the SDL renderer.
   void Flush();
   /// Triangles sent so far (every flush counts).
@@ -106,7 +114,8 @@ class Canvas {
     size_t triangles = 0;
     bool translucent = false;
     bool textured = false;
-    // The box of the triangles' points in target pixels (empty while min > max).
+    // The box of the triangles' points and textures' rectangles in target pixels (empty
+    // while min > max).
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
   /// Summaries are kept only on a canvas that is asked to (a probe that draws nothing).
@@ -123,6 +132,7 @@ class Canvas {
   using Vertex = CanvasVertex;
   void Begin(bool opaque);
   void SendPieces(size_t from, size_t to);
+  void PushOutsideHole(const CanvasFill& fill);
   SDL_Renderer* renderer_;
   int width_, height_;
   bool batchOpaque_ = true;
@@ -155,6 +165,7 @@ class Canvas {
   std::vector<int> outIndices_;
   std::vector<CanvasFill> fills_;
   std::vector<SDL_Rect> rects_;
+  SDL_Rect hole_{};
   size_t trianglesDrawn_ = 0;
 };
 

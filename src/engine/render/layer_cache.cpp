@@ -30,7 +30,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 }
 }  // namespace
 
-LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer) {
+LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer), ui_(renderer) {
   SDL_RendererInfo info{};
   usable_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
             (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -50,6 +50,7 @@ void LayerCache::Clear() {
     if (s.texture) SDL_DestroyTexture(s.texture);
   slots_.clear();
   previous_.clear();
+  ui_.Clear();
 }
 
 LayerCache::Slot* LayerCache::Find(uint64_t key) {
@@ -154,10 +155,31 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
     part = {x0, y0, x1 - x0, y1 - y0};
   }
   if (part.w <= 0 || part.h <= 0) return true;  // nothing of it on the target
-  const SDL_FRect at{static_cast<float>(part.x) / px, static_cast<float>(part.y) / py,
-                     static_cast<float>(part.w) / px, static_cast<float>(part.h) / py};
-  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
-    log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
+  // The bottom layer is copied around what a kept popup card covers (it comes over it).
+  SDL_Rect pieces[4] = {part};
+  int count = 1;
+  const SDL_Rect hole = ui_.hole();
+  if (opaque && hole.w > 0 && hole.h > 0) {
+    const int hx0 = std::clamp(static_cast<int>(std::ceil(hole.x * px)), 0, w);
+    const int hy0 = std::clamp(static_cast<int>(std::ceil(hole.y * py)), 0, h);
+    const int hx1 = std::clamp(static_cast<int>(std::floor((hole.x + hole.w) * px)), hx0, w);
+    const int hy1 = std::clamp(static_cast<int>(std::floor((hole.y + hole.h) * py)), hy0, h);
+    if (hx1 > hx0 && hy1 > hy0) {
+      pieces[0] = {0, 0, w, hy0};
+      pieces[1] = {0, hy0, hx0, hy1 - hy0};
+      pieces[2] = {hx1, hy0, w - hx1, hy1 - hy0};
+      pieces[3] = {0, hy1, w, h - hy1};
+      count = 4;
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    const SDL_Rect& p = pieces[k];
+    if (p.w <= 0 || p.h <= 0) continue;
+    const SDL_FRect at{static_cast<float>(p.x) / px, static_cast<float>(p.y) / py,
+                       static_cast<float>(p.w) / px, static_cast<float>(p.h) / py};
+    if (SDL_RenderCopyF(renderer_, slot->texture, &p, &at) != 0)
+      log::Warning(std::string("render: copying a layer failed: ") + SDL_GetError());
+  }
   ++lastCopied_;
   return true;
 }
@@ -212,6 +234,17 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     return Mix(Mix(k, static_cast<uint64_t>(std::lround(viewport.w * sx))),
                static_cast<uint64_t>(std::lround(viewport.h * sy)));
   };
+  // A renderer drawn as it is but wholly under a kept popup card (which is copied over it
+  // later in the frame) need not be drawn at all.
+  const SDL_Rect hole = ui_.hole();
+  const auto draw = [&](size_t k) {
+    const Item& item = items_[k];
+    constexpr float kMargin = 3;  // edge ramps and rounding
+    if (hole.w > 0 && item.minX - kMargin >= hole.x && item.minY - kMargin >= hole.y &&
+        item.maxX + kMargin <= hole.x + hole.w && item.maxY + kMargin <= hole.y + hole.h)
+      return;
+    order[k]->Draw(canvas);
+  };
   size_t i = 0;
   while (i < order.size()) {
     // A run of renderers unchanged since the last frame. Translucent triangles only where
@@ -243,7 +276,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       growKey_ = key;
       if (growFrames_ < kGrowFrames &&
           DrawLayer(canvas, order, i, keptEnd, keptKey, bottom, bg, keptBox)) {
-        for (i = keptEnd; i < j; ++i) order[i]->Draw(canvas);
+        for (i = keptEnd; i < j; ++i) draw(i);
         continue;
       }
     }
@@ -253,7 +286,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       continue;
     }
     const size_t end = j > i ? j : i + 1;
-    for (; i < end; ++i) order[i]->Draw(canvas);
+    for (; i < end; ++i) draw(i);
   }
 
   for (Slot& s : slots_)

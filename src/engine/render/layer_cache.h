@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/canvas.h"
+#include "engine/render/popup_cache.h"
 #include "platform/render.h"
 
 namespace qm::render {
@@ -36,6 +37,9 @@ class LayerCache {
   int lastBuilt() const { return lastBuilt_; }
   /// Drops every texture (the next frames draw everything again).
   void Clear();
+  /// The still parts of the UI drawn over the world (open popups), kept the same way.
+  PopupCache& ui() { return ui_; }
+  const PopupCache& ui() const { return ui_; }
 
  private:
   struct Slot {
@@ -76,6 +80,7 @@ class LayerCache {
   uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames
   int growFrames_ = 0;
   int lastCopied_ = 0, lastBuilt_ = 0;
+  PopupCache ui_;
 };
 
 }  // namespace qm::render

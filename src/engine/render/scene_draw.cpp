@@ -81,6 +81,9 @@ void DrawFrame(Canvas& canvas) {
   SDL_RenderClear(canvas.sdl());
   if (camera && canvas.layers()) {
     // Still layers come from the textures kept between frames; the target was just cleared.
+    // The UI is looked at first: what a kept popup card will cover need not be drawn.
+    PrepareUi(canvas);
+    canvas.SetHole(canvas.layers()->ui().hole());
     SetWorldView(canvas, *camera);
     canvas.layers()->Draw(canvas, RenderersInDrawOrder(), bg);
     canvas.Flush();

@@ -25,6 +25,9 @@ void DrawWorld(Canvas& canvas, const Camera& camera);
 /// Images and text labels of platform/ui.h, on the 1080 x 1920 canvas scaled to the target's
 /// height and centred across its width.
 void DrawUi(Canvas& canvas);
+/// With still layers kept: walks the UI and finds its kept parts before the world is drawn
+/// (a kept popup card hides part of the world); the next DrawUi draws that UI.
+void PrepareUi(Canvas& canvas);
 
 /// Renders the current scene into a new surface of width x height (the caller frees it),
 /// drawing at `supersample` times the size and averaging down for smooth edges, or at its

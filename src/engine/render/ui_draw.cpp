@@ -3,14 +3,20 @@
 // scale and z rotation act about its rectangle's centre (the canvas centre without one) and
 // carry over to its children, so a popup that tweens its scale grows with its contents. A
 // CanvasGroup's opacity multiplies into everything below it. A button held down is drawn
-// slightly smaller.
+// slightly smaller. The tree is first turned into a list of parts in draw order; with the
+// still layers kept (a window) the parts go through the popup cache, which copies still ones
+// from a texture.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry.h"
+#include "engine/render/layer_cache.h"
+#include "engine/render/popup_cache.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/text.h"
 #include "platform/render.h"
@@ -21,10 +27,23 @@ namespace {
 
 constexpr Vec2 kCanvasSize{1080, 1920};
 
+// One thing the pass draws: an image, a label, a canvas trail or a model picture, with its
+// placement, opacity and cut as the walk over the tree found them.
+struct UiPart {
+  enum class Kind : uint8_t { Image, Label, Trail, Model };
+  Kind kind;
+  const Component* component;
+  const UIRect* rect;
+  Affine place;  // the object's placement (the parent's for a trail)
+  float alpha;
+  int clip;  // index into the pass's cuts, -1: none
+};
+
 struct UiPass {
-  Canvas& canvas;
   Affine canvasToTarget;
   const Camera* camera;
+  std::vector<UiPart> parts{};
+  std::vector<SDL_Rect> cuts{};
 
   void Visit(const GameObject& obj, const Affine& parent, float parentAlpha) {
     if (!obj.activeSelf()) return;
@@ -51,28 +70,29 @@ struct UiPass {
               Affine::Translate(pivot * -1.0f);
     }
     if (alpha > 0) {
+      const int clip = open.empty() ? -1 : open.back();
       for (auto& c : obj.components()) {
         if (!c->enabled() || c->IsDestroyed()) continue;
         if (auto* image = dynamic_cast<const Image*>(c.get()); image && rect)
-          DrawImage(*image, *rect, local, alpha);
+          parts.push_back({UiPart::Kind::Image, image, rect, local, alpha, clip});
         else if (auto* label = dynamic_cast<const TextLabel*>(c.get()))
-          DrawLabel(*label, rect, local, alpha);
+          parts.push_back({UiPart::Kind::Label, label, rect, local, alpha, clip});
         else if (auto* trail = dynamic_cast<const TrailRenderer*>(c.get());
                  trail && trail->onCanvas && rect)
-          DrawCanvasTrail(*trail, *rect, parent);
+          parts.push_back({UiPart::Kind::Trail, trail, rect, parent, alpha, clip});
       }
       if (auto* model = obj.GetComponent<ModelPicture>(); model && model->enabled() && rect)
-        DrawModel(obj, *model, *rect, local, alpha);
+        parts.push_back({UiPart::Kind::Model, model, rect, local, alpha, clip});
     }
     const ScrollRect* scroll = obj.GetComponent<ScrollRect>();
     const bool clips = scroll && scroll->enabled() && rect;
     if (clips) PushClip(*rect, local);
     for (const Transform* child : t.children()) Visit(child->gameObject(), local, alpha);
-    if (clips) PopClip();
+    if (clips) open.pop_back();
   }
 
   // A scroll view's content is cut at its rectangle (intersected with any outer cut).
-  std::vector<SDL_Rect> clips{};
+  std::vector<int> open{};
   void PushClip(const UIRect& rect, const Affine& place) {
     const Affine m = canvasToTarget * place;
     const Vec2 a = m.Apply(rect.center - rect.size * 0.5f);
@@ -81,36 +101,69 @@ struct UiPass {
                   static_cast<int>(std::floor(std::min(a.y, b.y))), 0, 0};
     clip.w = static_cast<int>(std::ceil(std::max(a.x, b.x))) - clip.x;
     clip.h = static_cast<int>(std::ceil(std::max(a.y, b.y))) - clip.y;
-    if (!clips.empty()) {
-      const SDL_Rect& outer = clips.back();
+    if (!open.empty()) {
+      const SDL_Rect& outer = cuts[static_cast<size_t>(open.back())];
       const int x0 = std::max(outer.x, clip.x), y0 = std::max(outer.y, clip.y);
       const int x1 = std::min(outer.x + outer.w, clip.x + clip.w);
       const int y1 = std::min(outer.y + outer.h, clip.y + clip.h);
       clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    clips.push_back(clip);
-    ApplyClip();
+    cuts.push_back(clip);
+    open.push_back(static_cast<int>(cuts.size()) - 1);
   }
-  void PopClip() {
-    clips.pop_back();
-    ApplyClip();
-  }
-  void ApplyClip() {
-    canvas.Flush();
-    if (SDL_Renderer* r = canvas.sdl()) {
-      if (clips.empty()) {
-        SDL_RenderSetClipRect(r, nullptr);
-      } else if (clips.back().w <= 0 || clips.back().h <= 0) {
-        // SDL takes an empty rectangle as no cut at all: cut to one pixel off the target.
-        const SDL_Rect none{-2, -2, 1, 1};
-        SDL_RenderSetClipRect(r, &none);
-      } else {
-        SDL_RenderSetClipRect(r, &clips.back());
+
+  // What the popup cache needs to know of a part: an opaque, upright panel fills its rectangle
+  // but for the rounded corners, and a label's texture is known by its text.
+  UiPiece Piece(const UiPart& part) const {
+    UiPiece piece;
+    piece.id = reinterpret_cast<uintptr_t>(part.component);
+    piece.clip = part.clip;
+    if (part.kind == UiPart::Kind::Label) {
+      const auto& label = static_cast<const TextLabel&>(*part.component);
+      piece.extra = std::hash<std::string>{}(label.text());
+    } else if (part.kind == UiPart::Kind::Image) {
+      const auto& image = static_cast<const Image&>(*part.component);
+      const Affine m = canvasToTarget * part.place;
+      if (image.fillAmount >= 1 && ToSdl(image.color).a == 255 && part.alpha >= 1 && m.b == 0 &&
+          m.c == 0 && m.a > 0 && m.d > 0) {
+        const UIRect& rect = *part.rect;
+        const Vec2 a = m.Apply(rect.center - rect.size * 0.5f);
+        const Vec2 b = m.Apply(rect.center + rect.size * 0.5f);
+        // Inside the corners' arcs: in by the radius times 1 - 1/sqrt(2), and a pixel more
+        // for where pixel centres fall.
+        const float r = std::min(image.cornerRadius, std::min(rect.size.x, rect.size.y) * 0.5f);
+        const float inX = r * m.a * 0.2929f + 1.5f, inY = r * m.d * 0.2929f + 1.5f;
+        piece.opaque = true;
+        piece.cover = {a.x + inX, a.y + inY, b.x - a.x - 2 * inX, b.y - a.y - 2 * inY};
       }
+    }
+    return piece;
+  }
+
+  void Draw(Canvas& canvas, const UiPart& part) const {
+    switch (part.kind) {
+      case UiPart::Kind::Image:
+        DrawImage(canvas, static_cast<const Image&>(*part.component), *part.rect, part.place,
+                  part.alpha);
+        break;
+      case UiPart::Kind::Label:
+        DrawLabel(canvas, static_cast<const TextLabel&>(*part.component), part.rect, part.place,
+                  part.alpha);
+        break;
+      case UiPart::Kind::Trail:
+        DrawCanvasTrail(canvas, static_cast<const TrailRenderer&>(*part.component), *part.rect,
+                        part.place);
+        break;
+      case UiPart::Kind::Model:
+        DrawModel(canvas, part.component->gameObject(),
+                  static_cast<const ModelPicture&>(*part.component), *part.rect, part.place,
+                  part.alpha);
+        break;
     }
   }
 
-  void DrawImage(const Image& image, const UIRect& rect, const Affine& place, float alpha) {
+  void DrawImage(Canvas& canvas, const Image& image, const UIRect& rect, const Affine& place,
+                 float alpha) const {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0) return;
     // A partial fill keeps the left part (progress bars grow to the right).
@@ -126,8 +179,8 @@ struct UiPass {
   // The model's renderers are placed relative to the picture's object (whatever UI offsets
   // move that object in the world), then into its rectangle; below the first, in their
   // sorting order as in the world.
-  void DrawModel(const GameObject& obj, const ModelPicture& model, const UIRect& rect,
-                 const Affine& place, float alpha) {
+  void DrawModel(Canvas& canvas, const GameObject& obj, const ModelPicture& model,
+                 const UIRect& rect, const Affine& place, float alpha) const {
     std::vector<Renderer*> parts;
     obj.GetComponentsInChildren<Renderer>(parts);
     std::erase_if(parts, [](const Renderer* r) { return !r->drawnByUi || !r->visible(); });
@@ -159,14 +212,16 @@ struct UiPass {
 
   // The trail's points are offsets from the rectangle's centre, y up (where the object's local
   // positions put it), so it is drawn without the object's own offset.
-  void DrawCanvasTrail(const TrailRenderer& trail, const UIRect& rect, const Affine& parent) {
+  void DrawCanvasTrail(Canvas& canvas, const TrailRenderer& trail, const UIRect& rect,
+                       const Affine& parent) const {
     canvas.SetView(canvasToTarget * parent * Affine::Translate(rect.center) *
                    Affine::Scale({1, -1}));
     trail.Draw(canvas);
     canvas.SetView(Affine{});
   }
 
-  void DrawLabel(const TextLabel& label, const UIRect* rect, const Affine& place, float alpha) {
+  void DrawLabel(Canvas& canvas, const TextLabel& label, const UIRect* rect, const Affine& place,
+                 float alpha) const {
     TextCache* cache = canvas.text();
     if (!cache || label.text().empty()) return;
     const float uiScale = canvasToTarget.a;
@@ -229,11 +284,12 @@ struct UiPass {
 
 }  // namespace
 
-void DrawUi(Canvas& canvas) {
+namespace {
+// The UI's parts in draw order, walked from every root by its sorting order.
+std::shared_ptr<UiPass> WalkUi(const Canvas& canvas) {
   const float s = static_cast<float>(canvas.height()) / kCanvasSize.y;
-  UiPass pass{canvas, Affine{s, 0, 0, s, canvas.width() * 0.5f - kCanvasSize.x * 0.5f * s, 0},
-              Camera::Main()};
-  canvas.SetView(Affine{});
+  auto pass = std::make_shared<UiPass>(UiPass{
+      Affine{s, 0, 0, s, canvas.width() * 0.5f - kCanvasSize.x * 0.5f * s, 0}, Camera::Main()});
   std::vector<std::pair<int, GameObject*>> roots;
   for (GameObject* obj : AllObjects()) {
     if (obj->transform().parent()) continue;
@@ -242,7 +298,44 @@ void DrawUi(Canvas& canvas) {
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, obj] : roots) pass.Visit(*obj, Affine{}, 1);
+  for (const auto& [order, obj] : roots) pass->Visit(*obj, Affine{}, 1);
+  return pass;
+}
+}  // namespace
+
+void PrepareUi(Canvas& canvas) {
+  LayerCache* layers = canvas.layers();
+  if (!layers) return;
+  std::shared_ptr<UiPass> pass = WalkUi(canvas);
+  std::vector<UiPiece> pieces;
+  pieces.reserve(pass->parts.size());
+  for (const UiPart& part : pass->parts) pieces.push_back(pass->Piece(part));
+  std::vector<SDL_Rect> cuts = pass->cuts;
+  layers->ui().Prepare(canvas, std::move(pieces), std::move(cuts),
+                       [pass](size_t i, Canvas& on) { pass->Draw(on, pass->parts[i]); });
+}
+
+void DrawUi(Canvas& canvas) {
+  canvas.SetView(Affine{});
+  if (LayerCache* layers = canvas.layers()) {
+    if (!layers->ui().prepared()) PrepareUi(canvas);
+    layers->ui().Draw(canvas);
+  } else {
+    // Drawn as they come, each in its cut.
+    const std::shared_ptr<UiPass> pass = WalkUi(canvas);
+    int applied = -1;
+    for (const UiPart& part : pass->parts) {
+      if (part.clip != applied && canvas.sdl()) {
+        canvas.Flush();
+        SetCut(canvas.sdl(), pass->cuts, part.clip);
+      }
+      applied = part.clip;
+      pass->Draw(canvas, part);
+    }
+    canvas.Flush();
+    if (applied >= 0 && canvas.sdl()) SetCut(canvas.sdl(), pass->cuts, -1);
+  }
+  canvas.SetView(Affine{});
   canvas.Flush();
 }
 

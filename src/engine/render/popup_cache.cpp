@@ -1,0 +1,434 @@
+#include "engine/render/popup_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/log.h"
+
+namespace qm::render {
+namespace {
+// Textures kept at once (each the target's size: 8 MB at 1080 x 1920), and how many frames
+// an unused one stays (a closed popup's go a couple of seconds later).
+constexpr size_t kMaxLayers = 2;
+constexpr uint64_t kKeepFrames = 120;
+// A layer cheaper than this to draw is drawn as it is: a copy costs about as much.
+constexpr size_t kMinCost = 64;
+constexpr size_t kTextureCost = 16;  // a text texture counts as this many triangles
+// An opaque panel smaller than this (canvas units, each side) carries no layer of its own.
+constexpr float kMinCover = 120;
+// Parts are taken to reach this far past the points they send (canvas units for rounding,
+// and output pixels for edge ramps with their mitres).
+constexpr float kPad = 2;
+constexpr float kRampPixels = 2;
+// As for the world's layers: a part seen changing this many times (after being still) joins a
+// layer only after this many still frames (a label that changes now and then would rebuild
+// it each time).
+constexpr int kMoverChanges = 2;
+constexpr uint64_t kSettleFrames = 30;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+
+}  // namespace
+
+void SetCut(SDL_Renderer* renderer, const std::vector<SDL_Rect>& clips, int clip) {
+  if (clip < 0 || static_cast<size_t>(clip) >= clips.size()) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+  } else if (clips[clip].w <= 0 || clips[clip].h <= 0) {
+    // SDL takes an empty rectangle as no cut at all: cut to one pixel off the target.
+    const SDL_Rect none{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer, &none);
+  } else {
+    SDL_RenderSetClipRect(renderer, &clips[clip]);
+  }
+}
+
+PopupCache::PopupCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  usable_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+            (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  // SDL's software renderer blends only in its fixed modes: there only the opaque kind.
+  premultiplied_ = usable_ && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  over_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+PopupCache::~PopupCache() { Clear(); }
+
+void PopupCache::Clear() {
+  for (Slot& s : slots_)
+    if (s.texture) SDL_DestroyTexture(s.texture);
+  slots_.clear();
+  previous_.clear();
+}
+
+void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
+                       const std::vector<SDL_Rect>& clips, const DrawPiece& draw) {
+  Canvas probe(nullptr, canvas.width(), canvas.height(), canvas.text());
+  probe.RecordContent(true);
+  int w = 0, h = 0;
+  const float pixel =
+      TargetSize(w, h) ? static_cast<float>(canvas.height()) / static_cast<float>(h) : 1;
+  const float pad = kPad + (canvas.smoothEdges() ? kRampPixels * std::max(pixel, 1.0f) : 0);
+  items_.clear();
+  std::unordered_map<uint64_t, History> now;
+  now.reserve(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const UiPiece& piece = pieces[i];
+    probe.ResetContent();
+    probe.SetView(Affine{});
+    draw(i, probe);
+    probe.Flush();
+    const Canvas::Content& c = probe.content();
+    uint64_t hash = Mix(Mix(c.hash, piece.extra), piece.id);
+    Box box{c.minX - pad, c.minY - pad, c.maxX + pad, c.maxY + pad};
+    const bool cut = piece.clip >= 0 && static_cast<size_t>(piece.clip) < clips.size();
+    if (cut) {
+      const SDL_Rect& r = clips[piece.clip];
+      hash = Mix(Mix(hash, (uint64_t(uint32_t(r.x)) << 32) | uint32_t(r.y)),
+                 (uint64_t(uint32_t(r.w)) << 32) | uint32_t(r.h));
+      box = {std::max(box.x0, static_cast<float>(r.x)), std::max(box.y0, static_cast<float>(r.y)),
+             std::min(box.x1, static_cast<float>(r.x + r.w)),
+             std::min(box.y1, static_cast<float>(r.y + r.h))};
+    }
+    if (c.triangles == 0 && !c.textured) box = Box{};  // draws nothing
+    auto it = previous_.find(piece.id);
+    History h{hash, frame_, 0};
+    if (it != previous_.end()) {
+      h = it->second;
+      // A part that changes frame after frame (a tween playing) counts once: what makes a
+      // mover is changing again after it has been still.
+      if (h.hash != hash) {
+        const int changes = h.changes + (h.since + 1 < frame_ ? 1 : 0);
+        h = {hash, frame_, static_cast<uint8_t>(std::min(changes, 255))};
+      }
+    }
+    const bool steady = it != previous_.end() && it->second.hash == hash &&
+                        (h.changes < kMoverChanges || frame_ - h.since >= kSettleFrames);
+    items_.push_back({hash, c.triangles, steady, c.textured, box});
+    now[piece.id] = h;
+  }
+  previous_.swap(now);
+}
+
+void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips,
+                      bool cards) {
+  layers_.clear();
+  const auto overlap = [](const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
+  const auto inside = [](const Box& a, const Box& in) {
+    return a.x0 >= in.x0 && a.y0 >= in.y0 && a.x1 <= in.x1 && a.y1 <= in.y1;
+  };
+  // Parts drawn directly since the open layer's copy: a later part of the layer may not
+  // overlap one of them (it would come out under it).
+  std::vector<Box> direct;
+  bool open = false;
+  const auto add = [&](Layer& layer, size_t i) {
+    const Item& item = items_[i];
+    layer.members.push_back(i);
+    layer.cost += item.triangles + (item.textured ? kTextureCost : 0);
+    layer.key = Mix(layer.key, item.hash);
+    if (!layer.overCard)
+      layer.region = {
+          std::min(layer.region.x0, item.box.x0), std::min(layer.region.y0, item.box.y0),
+          std::max(layer.region.x1, item.box.x1), std::max(layer.region.y1, item.box.y1)};
+  };
+  const auto start = [&](size_t i) {
+    const UiPiece& piece = pieces[i];
+    Layer layer{i, false, {}, {}, 0, 0};
+    if (cards && piece.opaque && piece.cover.w >= kMinCover && piece.cover.h >= kMinCover) {
+      // Over an opaque panel: the region it fills, within its cut.
+      layer.overCard = true;
+      layer.region = {piece.cover.x, piece.cover.y, piece.cover.x + piece.cover.w,
+                      piece.cover.y + piece.cover.h};
+      if (piece.clip >= 0 && static_cast<size_t>(piece.clip) < clips.size()) {
+        const SDL_Rect& r = clips[piece.clip];
+        layer.region = {std::max(layer.region.x0, static_cast<float>(r.x)),
+                        std::max(layer.region.y0, static_cast<float>(r.y)),
+                        std::min(layer.region.x1, static_cast<float>(r.x + r.w)),
+                        std::min(layer.region.y1, static_cast<float>(r.y + r.h))};
+      }
+      if (layer.region.empty()) return false;
+      layer.key = Mix(Mix(Mix(7, static_cast<uint64_t>(std::lround(layer.region.x0 * 64))),
+                          static_cast<uint64_t>(std::lround(layer.region.y0 * 64))),
+                      Mix(static_cast<uint64_t>(std::lround(layer.region.x1 * 64)),
+                          static_cast<uint64_t>(std::lround(layer.region.y1 * 64))));
+    } else if (!premultiplied_) {
+      return false;
+    } else {
+      layer.key = 11;
+    }
+    layers_.push_back(layer);
+    add(layers_.back(), i);
+    direct.clear();
+    open = true;
+    return true;
+  };
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.box.empty()) continue;  // draws nothing: where it goes does not matter
+    if (!open) {
+      if (item.steady) start(i);
+      continue;
+    }
+    Layer& layer = layers_.back();
+    const bool fits = !layer.overCard || inside(item.box, layer.region);
+    const bool blocked = std::any_of(direct.begin(), direct.end(),
+                                     [&](const Box& b) { return overlap(b, item.box); });
+    if (item.steady && fits && !blocked) {
+      add(layer, i);
+      continue;
+    }
+    // A still part that cannot join starts a layer of its own above, where the renderer can
+    // blend one back (otherwise the card's layer, open for the rest of the card, is worth
+    // more than a small one on top).
+    if (item.steady && premultiplied_ && layers_.size() < kMaxLayers) {
+      open = false;
+      if (start(i)) continue;
+      open = true;
+    }
+    // Drawn directly: it must stay above whatever of the layer it overlaps.
+    if (!layer.overCard || overlap(item.box, layer.region)) direct.push_back(item.box);
+  }
+  std::erase_if(layers_, [](const Layer& l) { return l.cost < kMinCost; });
+}
+
+bool PopupCache::Kept(uint64_t key, int w, int h) const {
+  for (const Slot& s : slots_)
+    if (s.texture && s.key == key && s.w == w && s.h == h) return true;
+  return false;
+}
+
+PopupCache::Slot* PopupCache::Claim(uint64_t key, int w, int h, Uint32 format, bool& fresh) {
+  fresh = false;
+  for (Slot& s : slots_)
+    if (s.texture && s.key == key && s.w == w && s.h == h && s.format == format) return &s;
+  fresh = true;
+  Slot* pick = nullptr;
+  if (slots_.size() < kMaxLayers) {
+    pick = &slots_.emplace_back();
+  } else {
+    for (Slot& s : slots_)
+      if (s.lastUsed != frame_ && (!pick || s.lastUsed < pick->lastUsed)) pick = &s;
+    if (!pick) return nullptr;
+  }
+  if (pick->texture && (pick->w != w || pick->h != h || pick->format != format)) {
+    SDL_DestroyTexture(pick->texture);
+    pick->texture = nullptr;
+  }
+  if (!pick->texture) {
+    pick->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!pick->texture) {
+      log::Warning(std::string("render: cannot make a UI layer texture, drawing the UI: ") +
+                   SDL_GetError());
+      usable_ = false;
+      return nullptr;
+    }
+    SDL_SetTextureScaleMode(pick->texture, SDL_ScaleModeNearest);
+    pick->w = w;
+    pick->h = h;
+    pick->format = format;
+  }
+  pick->key = 0;
+  return pick;
+}
+
+SDL_Rect PopupCache::CopyPart(const Layer& layer, int w, int h, float px, float py) {
+  // Over a card only the pixels it fills wholly (rounded in); otherwise everything the
+  // layer touches (rounded out, with a pixel to spare).
+  const Box& r = layer.region;
+  int x0, y0, x1, y1;
+  if (layer.overCard) {
+    x0 = static_cast<int>(std::ceil(r.x0 * px)), y0 = static_cast<int>(std::ceil(r.y0 * py));
+    x1 = static_cast<int>(std::floor(r.x1 * px)), y1 = static_cast<int>(std::floor(r.y1 * py));
+  } else {
+    x0 = static_cast<int>(std::floor(r.x0 * px)) - 1;
+    y0 = static_cast<int>(std::floor(r.y0 * py)) - 1;
+    x1 = static_cast<int>(std::ceil(r.x1 * px)) + 1;
+    y1 = static_cast<int>(std::ceil(r.y1 * py)) + 1;
+  }
+  x0 = std::clamp(x0, 0, w), y0 = std::clamp(y0, 0, h);
+  x1 = std::clamp(x1, x0, w), y1 = std::clamp(y1, y0, h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool PopupCache::TargetSize(int& w, int& h) const {
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  w = static_cast<int>(std::lround(viewport.w * sx));
+  h = static_cast<int>(std::lround(viewport.h * sy));
+  return w > 0 && h > 0;
+}
+
+bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
+                     const std::vector<SDL_Rect>& clips, const DrawPiece& draw) {
+  // The texture has the target's own pixels, so a copy lands pixel for pixel.
+  int w = 0, h = 0;
+  if (!TargetSize(w, h)) return false;
+  canvas.Flush();
+  bool fresh = false;
+  // A card's layer is copied without blending: where the software renderer draws into
+  // pixels without alpha (as its window's), the copy is a plain one, not a conversion.
+  const Uint32 format =
+      layer.overCard && !premultiplied_ ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  Slot* slot = Claim(layer.key, w, h, format, fresh);
+  if (!slot) return false;
+  if (fresh) {
+    if (SDL_SetRenderTarget(renderer_, slot->texture) != 0) {
+      log::Warning(std::string("render: cannot draw into a UI layer texture, drawing the UI: ") +
+                   SDL_GetError());
+      usable_ = false;
+      return false;
+    }
+    // Only what is copied needs to start clear (in the texture's own pixels).
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    const SDL_Rect part = CopyPart(layer, w, h, static_cast<float>(w) / canvas.width(),
+                                   static_cast<float>(h) / canvas.height());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRects(renderer_, &part, 1);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetScale(renderer_, static_cast<float>(w) / static_cast<float>(canvas.width()),
+                       static_cast<float>(h) / static_cast<float>(canvas.height()));
+    int cut = -1;
+    for (size_t m : layer.members) {
+      if (pieces[m].clip != cut) {
+        canvas.Flush();
+        cut = pieces[m].clip;
+        SetCut(renderer_, clips, cut);
+      }
+      canvas.SetView(Affine{});
+      draw(m, canvas);
+    }
+    canvas.Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);  // brings back the window's logical size and cut
+    canvas.SetView(Affine{});
+    slot->key = layer.key;
+    ++lastBuilt_;
+  }
+  slot->lastUsed = frame_;
+  const SDL_BlendMode mode = layer.overCard ? SDL_BLENDMODE_NONE : over_;
+  if (SDL_SetTextureBlendMode(slot->texture, mode) != 0) {
+    premultiplied_ = false;  // not this renderer's blending after all
+    slot->key = 0;
+    return false;
+  }
+  SDL_SetTextureColorMod(slot->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(slot->texture, 255);
+  const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
+  const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
+  const SDL_Rect part = CopyPart(layer, w, h, px, py);
+  if (part.w <= 0 || part.h <= 0) return true;
+  // Copied in the target's own pixels: through a scale, rounding may land the copy a pixel
+  // off where its parts would have been drawn.
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const bool scaled = sx != 1 || sy != 1;
+  if (scaled) SDL_RenderSetScale(renderer_, 1, 1);
+  const SDL_FRect at{static_cast<float>(part.x), static_cast<float>(part.y),
+                     static_cast<float>(part.w), static_cast<float>(part.h)};
+  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
+    log::Warning(std::string("render: copying a UI layer failed: ") + SDL_GetError());
+  if (scaled) SDL_RenderSetScale(renderer_, sx, sy);
+  ++lastCopied_;
+  return true;
+}
+
+void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vector<SDL_Rect> clips,
+                         DrawPiece draw) {
+  ++frame_;
+  lastCopied_ = lastBuilt_ = 0;
+  pieces_ = std::move(pieces);
+  clips_ = std::move(clips);
+  draw_ = std::move(draw);
+  prepared_ = true;
+  layers_.clear();
+  hole_ = {};
+  holeFor_ = -1;
+  if (!usable_ || canvas.sdl() != renderer_) return;
+  Probe(canvas, pieces_, clips_, draw_);
+  // SDL's software renderer fills the bands of a mesh drawn through a scale with seams
+  // between them: a card is then not solid, and only an unscaled target keeps card layers.
+  int w = 0, h = 0;
+  if (!TargetSize(w, h)) return;
+  const bool unscaled = w == canvas.width() && h == canvas.height();
+  Plan(pieces_, clips_, premultiplied_ || unscaled);
+  // Smooth edges are not in the parts' hashes (they follow from the shapes).
+  for (Layer& layer : layers_) layer.key = Mix(layer.key, canvas.smoothEdges() ? 3 : 5);
+  // While a card's layer is there already, what is drawn under it (the world's kept layer,
+  // the backdrop, the card's shadow and the card itself) may leave out what its copy covers.
+  const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
+  const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
+  for (size_t l = 0; l < layers_.size() && holeFor_ < 0; ++l) {
+    if (!layers_[l].overCard || !Kept(layers_[l].key, w, h)) continue;
+    // In canvas units, two inside the copied pixels (a scaled target rounds rectangles).
+    const SDL_Rect part = CopyPart(layers_[l], w, h, px, py);
+    const int x0 = static_cast<int>(std::ceil(static_cast<float>(part.x) / px)) + 2;
+    const int y0 = static_cast<int>(std::ceil(static_cast<float>(part.y) / py)) + 2;
+    const int x1 = static_cast<int>(std::floor(static_cast<float>(part.x + part.w) / px)) - 2;
+    const int y1 = static_cast<int>(std::floor(static_cast<float>(part.y + part.h) / py)) - 2;
+    if (x1 <= x0 || y1 <= y0) continue;
+    holeFor_ = static_cast<int>(l);
+    hole_ = {x0, y0, x1 - x0, y1 - y0};
+  }
+}
+
+void PopupCache::Draw(Canvas& canvas) {
+  if (!prepared_) return;
+  prepared_ = false;
+  const std::vector<UiPiece>& pieces = pieces_;
+  const std::vector<SDL_Rect>& clips = clips_;
+  const DrawPiece& draw = draw_;
+  int applied = -1;
+  const auto cut = [&](int clip) {
+    if (clip == applied) return;
+    canvas.Flush();
+    if (canvas.sdl()) SetCut(canvas.sdl(), clips, clip);
+    applied = clip;
+  };
+  // Layer of each piece, and the layers that failed (their pieces are drawn as they are).
+  std::vector<int> layerOf(pieces.size(), -1);
+  for (size_t l = 0; l < layers_.size(); ++l)
+    for (size_t m : layers_[l].members) layerOf[m] = static_cast<int>(l);
+  std::vector<bool> failed(layers_.size(), false);
+  if (holeFor_ >= 0) canvas.SetHole(hole_);
+  size_t next = 0;  // the next layer by position
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    for (; next < layers_.size() && layers_[next].at == i && !layers_[next].overCard; ++next) {
+      cut(-1);
+      failed[next] = !Put(canvas, layers_[next], pieces, clips, draw);
+    }
+    const int l = layerOf[i];
+    const bool base = l >= 0 && layers_[l].overCard && layers_[l].at == i;
+    if (l >= 0 && !failed[l] && !base) continue;
+    cut(pieces[i].clip);
+    canvas.SetView(Affine{});
+    draw(i, canvas);
+    if (base && next < layers_.size() && static_cast<int>(next) == l) {
+      ++next;
+      cut(-1);
+      failed[l] = !Put(canvas, layers_[l], pieces, clips, draw);
+      if (l == holeFor_) canvas.SetHole({});
+    }
+  }
+  cut(-1);
+  canvas.SetHole({});
+  draw_ = nullptr;  // the frame's parts are not kept past it
+
+  for (Slot& s : slots_)
+    if (s.texture && s.lastUsed + kKeepFrames < frame_) {
+      SDL_DestroyTexture(s.texture);
+      s = Slot{};
+    }
+}
+
+}  // namespace qm::render

@@ -1,0 +1,131 @@
+#pragma once
+// Still parts of the UI kept as textures between frames. An open popup is mostly a card with
+// panels, pictures and text that look the same frame after frame, drawn again each time at a
+// cost of several milliseconds. Each frame every UI part is first placed on a probe canvas
+// that draws nothing and only summarises what it would draw; parts that drew exactly the same
+// as in the frame before are drawn once into a texture and copied from it until one of them
+// changes (a tween moving it, a new text, a selection, a scroll). Parts that change (a popup
+// opening, a needle swinging, coins flying) are drawn as ever; a part still drawn after a
+// moving one it overlaps stays out of the texture, so the picture is the one drawing every
+// part gives.
+//
+// Two kinds of kept layer:
+// - over an opaque panel (a popup's card): the texture holds the part of the card that the
+//   card covers fully and every still part inside it, so every pixel of it is opaque and is
+//   put back as it is, in any renderer;
+// - where the renderer can blend colour times alpha back (OpenGL), any run of still parts,
+//   drawn into a clear texture and put back with matching blending.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/canvas.h"
+
+namespace qm::render {
+
+/// What the cache needs to know of one UI part besides what it draws.
+struct UiPiece {
+  uint64_t id = 0;     // the same part from frame to frame (its component)
+  uint64_t extra = 0;  // hashed with what it draws (a label's text: textures are hashed by name)
+  int clip = -1;       // the cut it is drawn in (an index into the frame's cuts), -1: none
+  // An opaque panel whose rectangle of canvas units `cover` it fills completely.
+  bool opaque = false;
+  SDL_FRect cover{};
+};
+
+/// Cuts what `renderer` draws to `clips[clip]` (nothing for -1; an empty cut hides all).
+void SetCut(SDL_Renderer* renderer, const std::vector<SDL_Rect>& clips, int clip);
+
+class PopupCache {
+ public:
+  explicit PopupCache(SDL_Renderer* renderer);
+  ~PopupCache();
+  PopupCache(const PopupCache&) = delete;
+  PopupCache& operator=(const PopupCache&) = delete;
+
+  /// Takes the frame's `pieces` (in draw order) and finds what of them is kept; `draw(i, on)`
+  /// draws piece i on the canvas given, whose cut the cache has set to `clips[piece.clip]`.
+  /// Then Draw draws them on `canvas` (the screen-space view set). In between, hole() is what
+  /// a kept card will cover: what is drawn under it may leave that out.
+  using DrawPiece = std::function<void(size_t, Canvas&)>;
+  void Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vector<SDL_Rect> clips,
+               DrawPiece draw);
+  void Draw(Canvas& canvas);
+  bool prepared() const { return prepared_; }
+  /// Canvas units that a kept card's copy covers this frame (empty: none).
+  SDL_Rect hole() const { return prepared_ && holeFor_ >= 0 ? hole_ : SDL_Rect{}; }
+
+  /// Layers copied from a texture, and layers drawn into one, in the last frame.
+  int lastCopied() const { return lastCopied_; }
+  int lastBuilt() const { return lastBuilt_; }
+  /// Drops every texture (the next frames draw everything again).
+  void Clear();
+
+ private:
+  struct Box {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool empty() const { return !(x0 < x1 && y0 < y1); }
+  };
+  struct Item {
+    uint64_t hash;
+    size_t triangles;
+    bool steady, textured;
+    Box box;
+  };
+  struct Layer {
+    size_t at;      // drawn before piece `at`, or just after it over an opaque panel
+    bool overCard;  // the opaque kind (see above)
+    Box region;     // what is copied (canvas units)
+    std::vector<size_t> members;
+    size_t cost = 0;
+    uint64_t key = 0;
+  };
+  struct Slot {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    uint64_t key = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct History {
+    uint64_t hash;
+    uint64_t since;
+    uint8_t changes;
+  };
+
+  void Probe(Canvas& canvas, const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips,
+             const DrawPiece& draw);
+  // `cards`: layers over opaque panels may be made.
+  void Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips, bool cards);
+  // Copies `layer` from its texture, drawing the texture first when it is new. False when no
+  // texture can be had (its members are drawn instead).
+  bool Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
+           const std::vector<SDL_Rect>& clips, const DrawPiece& draw);
+  Slot* Claim(uint64_t key, int w, int h, Uint32 format, bool& fresh);
+  bool Kept(uint64_t key, int w, int h) const;
+  bool TargetSize(int& w, int& h) const;
+  static SDL_Rect CopyPart(const Layer& layer, int w, int h, float px, float py);
+
+  SDL_Renderer* renderer_;
+  bool usable_ = true;
+  bool premultiplied_ = false;
+  SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
+  std::vector<Slot> slots_;
+  std::unordered_map<uint64_t, History> previous_;
+  std::vector<Item> items_;
+  std::vector<Layer> layers_;
+  uint64_t frame_ = 0;
+  int lastCopied_ = 0, lastBuilt_ = 0;
+  // The prepared frame.
+  bool prepared_ = false;
+  std::vector<UiPiece> pieces_;
+  std::vector<SDL_Rect> clips_;
+  DrawPiece draw_;
+  SDL_Rect hole_{};
+  int holeFor_ = -1;
+};
+
+}  // namespace qm::render
