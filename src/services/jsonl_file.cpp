@@ -56,7 +56,7 @@ JsonlFile::~JsonlFile() {
 
 bool JsonlFile::Open() {
   if (out_) return true;
-  out_ = std::fopen(file_.c_str(), "ab");
+  out_ = std::fopen(file_.c_str(), "abe");  // e: not inherited by programs the game starts
   // Unbuffered: each line goes out whole in one write, as it is logged, and lines from
   // several threads or processes appending to the file never interleave.
   if (out_) std::setvbuf(out_, nullptr, _IONBF, 0);
