@@ -10,7 +10,7 @@ bottom as the map does, left to right. See tools/mapkit.py for the building bloc
 
 import sys
 
-from mapkit import Course, Map, arc, line, mirror_course
+from mapkit import Map, arc, line
 
 MAPS = {}
 
@@ -703,104 +703,10 @@ def lift_then_pair():
     return m
 
 
-# ---- courses: rows of obstacles beaten by one stroke ------------------------------------
-#
-# Each entry below was picked by playing candidate layouts headless: the combined stroke
-# wins, its eight 0.2 m neighbours mostly win too, and lazy strokes almost never do.
-
-PART_NAMES = {"gap": "Gap", "gap_up": "Gap Up", "gap_down": "Gap Down", "step": "Step", "wall": "Wall",
-              "saw_notch": "Saw", "person_pit": "Person", "drop": "Cliff", "switch_lift": "Switch"}
-PART_MECHANICS = {"gap": "M1", "gap_up": "M1 M2", "gap_down": "M1", "step": "M2", "wall": "M2",
-                  "saw_notch": "M4", "person_pit": "M1", "drop": "M3", "switch_lift": "M5"}
-
-
-def _part_idea(part):
-    kind, args = part[0], part[1:]
-    return {
-        "gap": lambda: "a %.1f m gap" % args[0],
-        "gap_up": lambda: "a gap up to a bank %.1f m higher" % args[1],
-        "gap_down": lambda: "a gap down to a bank %.1f m lower" % args[1],
-        "step": lambda: "a %.2f m step" % args[0],
-        "wall": lambda: "a tall wall",
-        "saw_notch": lambda: "a saw in the road",
-        "person_pit": lambda: "the person in a pit",
-        "drop": lambda: "a %.1f m cliff that flips a car driving off it" % args[0],
-        "switch_lift": lambda: ("a switch the stroke's end must hold down until the car is over the elevator pit beyond"
-                                if args and args[0] else "a switch the car presses itself, raising the elevator beyond"),
-    }[kind]()
-
-
-def _lay(course, parts, lead, between_flag=False, spacing=1.0):
-    course.flat(lead)
-    for i, part in enumerate(parts):
-        if i > 0:
-            course.flat(spacing)
-        getattr(course, part[0])(*part[1:])
-        if between_flag and i == 0:
-            course.flat(0.9).flag(0.0)
-            course.flat(0.9)
-
-
-def course_map(number, parts, start_h=0.0, two_flags=False, green=None, green_h=0.0, spacing=1.0):
-    names = [PART_NAMES[p[0]] for p in parts]
-    mech = []
-    for p in parts:
-        mech += PART_MECHANICS[p[0]].split()
-    if green:
-        title = " ".join(names) + " / " + " ".join(PART_NAMES[p[0]] for p in green)
-        idea = ("the red car meets %s, the green car %s: one stroke serves both cars"
-                % (", then ".join(_part_idea(p) for p in parts), ", then ".join(_part_idea(p) for p in green)))
-        for p in green:
-            mech += PART_MECHANICS[p[0]].split()
-        mech.append("M6")
-    else:
-        title = ", ".join(names)
-        idea = "one stroke beats " + ", then ".join(_part_idea(p) for p in parts)
-        if two_flags:
-            idea += "; a flag after the first, two flags to pass"
-            mech.append("M8")
-    mechanics = " ".join(sorted(set(mech), key=lambda k: int(k[1:])))
-    m = Map(number, title, idea, mechanics, require=2 if (two_flags or green) else 1)
-    m.start(-6.2, start_h)
-    c = Course(m, h=start_h)
-    _lay(c, parts, 0.9 if green else 1.8, two_flags, spacing)
-    if green is None:
-        c.flat(1.2)
-        c.flag(0.0)
-        c.flat(2.0)
-        return c.finish()
-    c.flat(1.0)
-    c.flag(0.0)
-
-    def green_side(g):
-        _lay(g, green, 0.9)
-        g.flat(1.0)
-        g.m.flag(g.x, g.h, green=True)
-
-    profile, stroke = mirror_course(m, green_side, h=green_h)
-    m.green_car(6.2, green_h)
-    m.road(c.profile + profile)
-    m.solution(line(*(c.stroke + stroke)))
-    return m
-
-
-COURSES = {}
-COURSES["77"] = dict(parts=[('gap_up', 1.4, 0.9), ('gap_up', 1.7, 0.9)], two_flags=True, spacing=0.6)
-COURSES["73"] = dict(parts=[('gap_up', 1.8, 0.7), ('gap', 2.3)], two_flags=True)
-COURSES["74"] = dict(parts=[('gap', 1.8)], green=[('gap', 1.5)])
-COURSES["67"] = dict(parts=[('gap_down', 2.7, 1.1)], start_h=1.6, green=[('gap_down', 2.4, 1.0)], green_h=1.6)
-
-
-def _register_courses():
-    for number, layout in COURSES.items():
-        MAPS.setdefault(number, lambda number=number, layout=layout: course_map(number, **layout))
-
-
-import maps_middle  # noqa: E402,F401  maps 38, 44, most of 46 to 59, and 60 to 79
-import maps_late  # noqa: E402,F401  maps 80 to 129
+import maps_middle  # noqa: E402,F401  the rest of the maps up to 79
+import maps_late  # noqa: E402,F401  the rest of the maps from 80
 
 if __name__ == "__main__":
-    _register_courses()
     wanted = sys.argv[1:] or sorted(MAPS, key=int)
     for number in wanted:
         MAPS[number]().write()

@@ -582,3 +582,99 @@ def hold_after_the_bot():
     m.green_car(6.5, h)
     m.solution(line((-0.1, 5.9), (4.6, 5.9)))
     return m
+
+
+@map_("73")
+def cup_on_the_sunken_switch():
+    m = Map("73", "Cup On The Sunken Switch", "the red car's elevator sinks when its switch is freed, and the switch lies at the bottom of the pocket in the green car's shelf, too deep for a flat bridge to press: draw a cup under the saw that rests on the switch and on both banks, and the green car drives through it", "M1 M5 M6", require=2)
+    m.start(-6.5, 0)
+    m.road(lift_pit(m, "lift", -2.4, one_way=False))
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it and the two cars never meet. The pocket in the shelf holds the switch
+    # between two spike beds; the shelf ends in a bank, steepening to its top, that the green car rolls back from.
+    h, floor = 2.4, 1.7
+    m.ground([(-1.6, 0.95), (10.0, 0.95), (10.0, h), (4.9, h), (4.9, floor), (1.3, floor), (1.3, h), (-0.2, h), (-0.7, h + 0.2), (-1.1, h + 0.55), (-1.35, h + 1.2), (-1.6, h + 1.2)], style="stone", name="Shelf")
+    m.spikes(1.9, floor + 0.15, 1.2, 0.3)
+    m.spikes(4.3, floor + 0.15, 1.2, 0.3)
+    m.switch(3.1, floor, "lift")
+    # The saw over the pocket stops a cup dropped from high up: it is drawn under the blade.
+    m.saw(3.1, h + 1.2)
+    m.block_draw("nodraw", -7.5, -1.0, -1.7, 8.5)
+    m.block_draw("nodrawBelow", -1.7, -1.0, 7.5, floor - 0.1)
+    m.flag(-2.0, 0)
+    m.flag(0.8, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((-0.1, h + 0.13), (1.3, h + 0.13), (3.1, floor + 0.2), (4.9, h + 0.13), (5.6, h + 0.13)))
+    return m
+
+
+@map_("77")
+def shield_and_bridge_above():
+    m = Map("77", "Shield Below, Bridge Above", "a cannon behind the red car fires along the road as the cars start, and the green car's shelf above the road has a gap: one line that stands before the cannon as a shield and climbs to lie across the green car's gap", "M1 M4 M6", require=2)
+    m.start(-3.9, 0)
+    # A notch before the cannon catches its bullet once the line has stopped it; it is
+    # deep and narrower than a wheel, so the green car, coming down the line once home,
+    # rolls over the spent bullet. The cannon stands on a bank, steepening to its top,
+    # that the green car rolls back from.
+    m.road([(-6.8, 1.0), (-6.55, 1.0), (-6.35, 0.45), (-6.05, 0.15), (-5.75, 0), (-5.75, -1.2), (-5.35, -1.2), (-5.35, 0)])
+    m.cannon("cannon", -6.75, 1.5, -90, auto=True)
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it. The gap is a spiked pit in the shelf.
+    h = 2.4
+    m.ground([(0.1, 0.95), (10.0, 0.95), (10.0, h), (4.9, h), (4.9, h - 1.3), (3.1, h - 1.3), (3.1, h), (0.1, h)], style="stone", name="Shelf")
+    m.spikes(4.0, h - 1.1, 1.8, 0.4)
+    m.flag(-1.0, 0)
+    m.flag(2.2, h, green=True)
+    m.green_car(6.5, h)
+    m.solution(line((-5.1, 0.15), (-2.1, h + 0.2), (5.4, h + 0.2)))
+    return m
+
+
+@map_("74")
+def cup_fires_the_plank():
+    m = Map("74", "Cup Fires The Plank", "the switch of the cannon that knocks the plank across the green car's pit lies at the bottom of a pocket in the red car's road, too deep for a flat bridge to press: draw a cup that rests on the switch and on both banks, the red car drives through it and the shot comes at once", "M1 M5 M6", require=2)
+    m.start(-6.5, 0)
+    m.road([(-5.2, 0), (-5.2, -0.7), (-1.6, -0.7), (-1.6, 0)])
+    m.spikes(-4.6, -0.55, 1.2, 0.3)
+    m.spikes(-2.2, -0.55, 1.2, 0.3)
+    m.switch(-3.4, -0.7, "cannon")
+    # The green car drives on a stone shelf over the red car's road: the red car passes
+    # under it. In the shelf, from the right: the spiked pit, the lip that holds the
+    # plank's foot, the notch that catches the spent bullet, and a bank, steepening to its
+    # top, that the green car rolls back from once home.
+    h = 2.4
+    m.ground([(-2.2, h + 1.2), (-2.2, 0.95), (9.4, 0.95), (9.4, h), (3.3, h), (3.3, h - 1.3), (1.6, h - 1.3), (1.6, h + 0.1),
+              (1.4, h + 0.1), (1.4, h), (0.95, h), (0.95, h - 1.0), (0.4, h - 1.0), (0.4, h), (-1.0, h), (-1.5, h + 0.2),
+              (-1.9, h + 0.55), (-2.15, h + 1.2)], style="stone", name="Shelf")
+    m.spikes(2.45, h - 1.1, 1.7, 0.4)
+    crate(m, 1.3, h, 0.15, 3.0, mass=2.0)
+    m.cannon("cannon", -1.5, h + 2.0, -90)
+    m.block_draw("nodraw", -2.9, 1.0, 7.5, 8.5)
+    m.flag(-0.8, 0)
+    m.flag(-0.2, h, green=True)
+    m.green_car(6.7, h)
+    m.solution(line((-5.75, 0.13), (-5.2, 0.13), (-3.4, -0.5), (-1.6, 0.13), (-0.9, 0.13)))
+    return m
+
+
+@map_("67")
+def lift_in_time_for_two():
+    m = Map("67", "Lift In Time For Two", "the red car's one-way elevator carries it up to the high road, but risen too early it is a wall, and its switch lies on the green car's shelf before a gap: drop the line from high up, so it lands on the switch once the red car is on the deck and across the gap before the green car gets there", "M1 M5 M6", require=2)
+    m.start(-5.2, 0)
+    m.road([(-4.35, 0), (-4.35, -2.0), (-2.65, -2.0), (-2.65, 0.795)])
+    m.elevator("lift", -3.5, 0.795, one_way=True)
+    # The green car drives on a stone shelf over the red car's high road: the red car
+    # passes under it. The gap is a spiked pit in the shelf; the shelf ends in a bank,
+    # steepening to its top, that the green car rolls back from once home.
+    h = 3.4
+    m.ground([(-3.1, 1.95), (10.0, 1.95), (10.0, h), (3.2, h), (3.2, h - 1.3), (1.4, h - 1.3), (1.4, h), (-1.8, h), (-2.3, h + 0.2),
+              (-2.7, h + 0.55), (-2.95, h + 1.2), (-3.05, h + 1.8), (-3.1, h + 1.8)], style="stone", name="Shelf")
+    m.spikes(2.3, h - 1.1, 1.8, 0.4)
+    m.switch(0.0, h, "lift")
+    m.block_draw("nodraw", -7.5, -1.0, -3.2, 8.5)
+    m.block_draw("nodrawBelow", -3.2, -1.0, 7.5, h - 1.5)
+    m.flag(-1.5, 0.795)
+    m.flag(-1.2, h, green=True)
+    m.green_car(5.5, h)
+    m.solution(line((-0.4, 6.7), (3.6, 6.7)))
+    return m

@@ -169,9 +169,10 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT:
       quit_ = true;
       break;
-    // The picture may be gone or the wrong size: draw the next frame whatever it shows.
+    // The picture and the kept textures may be gone: draw the next frame anew.
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+      gate_->stage().DropTextures(e.type == SDL_RENDER_DEVICE_RESET);
       gate_->Invalidate();
       break;
     case SDL_WINDOWEVENT:

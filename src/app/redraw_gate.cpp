@@ -1,7 +1,9 @@
 #include "app/redraw_gate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/render/canvas.h"
 #include "engine/render/scene_draw.h"
@@ -31,14 +33,15 @@ void RedrawGate::SetEnabled(bool on) {
   forced_ = true;
 }
 
-uint64_t RedrawGate::Probe() {
+void RedrawGate::Probe(Look& look) {
   // The same size, shake and drawing as the render stage's frame, on a canvas that draws
   // nothing and only hashes what it is given.
   int w = 0, h = 0;
   SDL_RenderGetLogicalSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  look.points.clear();
   render::Canvas probe(nullptr, w, h, &stage_->text());
-  probe.RecordContent(true, kSnapPixels);
+  probe.RecordContent(true, &look.points);
   probe.SetWorldShift(stage_->ShakeOffset());
   render::DrawFrame(probe);
   for (const render::RenderStage::Overlay& overlay : stage_->overlays()) {
@@ -54,47 +57,54 @@ uint64_t RedrawGate::Probe() {
   // The clear colour is set on the renderer, not given to the canvas.
   const Camera* camera = Camera::Main();
   const SDL_Color clear = render::ToSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
-  hash = Mixed(hash, &clear, sizeof clear);
-  return hash;
+  look.hash = Mixed(hash, &clear, sizeof clear);
 }
 
-void RedrawGate::Draw(uint64_t hash, bool known) {
+bool RedrawGate::Alike(const Look& a, const Look& b) {
+  if (a.hash != b.hash || a.points.size() != b.points.size()) return false;
+  for (size_t i = 0; i < a.points.size(); ++i)
+    if (!(std::fabs(a.points[i] - b.points[i]) < kDriftPixels)) return false;
+  return true;
+}
+
+void RedrawGate::Draw(bool known) {
   stage_->Render();
   forced_ = false;
   lastDrawn_ = true;
   ++drawn_;
-  shown_ = hash;
+  if (known) std::swap(shown_, probe_);
   shownKnown_ = known;
   shownAt_ = time::RealNow();
 }
 
 void RedrawGate::Render() {
   if (!enabled_) {
-    Draw(0, false);
+    Draw(false);
     return;
   }
   // A finger or the mouse held down is the player drawing: the line grows frame after frame.
   if ((unprobed_ > 0 || input::TouchCount() > 0) && !forced_) {
     if (unprobed_ > 0) --unprobed_;
-    Draw(0, false);
+    Draw(false);
     return;
   }
-  const uint64_t hash = Probe();
-  const bool due = forced_ || !shownKnown_ || time::RealNow() - shownAt_ >= kHeartbeatSeconds;
-  if (!due && hash == shown_) {
+  Probe(probe_);
+  const bool alike = shownKnown_ && Alike(probe_, shown_);
+  const bool due = forced_ || time::RealNow() - shownAt_ >= kHeartbeatSeconds;
+  if (!due && alike) {
     ++skipped_;
     lastDrawn_ = false;
     changedInARow_ = 0;
     return;
   }
-  if (shownKnown_ && hash != shown_) {
+  if (shownKnown_ && !alike) {
     // A busy scene changes every frame: after a few changes in a row, draw a growing number
     // of frames without probing them (up to kMaxProbeGap), then look again.
     ++changedInARow_;
     if (changedInARow_ >= 3)
       unprobed_ = std::min(1 << std::min(changedInARow_ - 3, 8), kMaxProbeGap);
   }
-  Draw(hash, true);
+  Draw(true);
 }
 
 }  // namespace qm::app

@@ -129,6 +129,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     double firstFrame = -1, drawAllowed = -1, levelDrawable = -1;
     const double startCpu = CpuSeconds();
     double idleCpuFrom = -1, idleWallFrom = -1;
+    int idleDrawnFrom = 0, idleFramesFrom = 0;
     bool running = true;
     auto frame = [&] {
       running = window->RunFrame();
@@ -184,6 +185,8 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
       outcome = "idle";
       idleCpuFrom = CpuSeconds();
       idleWallFrom = time::RealNow();
+      idleDrawnFrom = window->redrawGate().framesDrawn();
+      idleFramesFrom = window->frames();
       while (frame() && time::RealNow() - idleWallFrom < opts.idleSeconds) {
       }
     }
@@ -211,6 +214,9 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     if (idleCpuFrom >= 0) {
       const double wall = time::RealNow() - idleWallFrom;
       j["idle_cpu_percent"] = Round3(wall > 0 ? 100.0 * (CpuSeconds() - idleCpuFrom) / wall : 0);
+      // The idle part alone (the loading screen before it draws most of its frames).
+      j["idle_frames"] = window->frames() - idleFramesFrom;
+      j["idle_frames_drawn"] = window->redrawGate().framesDrawn() - idleDrawnFrom;
     }
   }
   std::cout << j.dump() << "\n";

@@ -18,7 +18,7 @@ constexpr int kGlowOrder = -96, kSunOrder = -95, kCloudOrder = -90, kFarHillOrde
 // Half the decor frame's width: clouds leaving on one side come back on the other.
 constexpr float kDriftHalfWidth = 7.5f;
 // How often the clouds move.
-constexpr float kCloudStepsPerSecond = 5;
+constexpr float kCloudStepsPerSecond = 2;
 // Hills are cut flat at this height of the decor frame, well under where maps put their
 // ground, so a gap in the ground still shows hills behind it.
 constexpr float kHorizon = -6.5f;
@@ -73,8 +73,8 @@ void BackgroundController::BuildDecor() {
     float scale, speed;
   };
   for (const CloudSpot& c :
-       {CloudSpot{{-2.9f, 5.3f}, 1.0f, 0.10f}, CloudSpot{{1.7f, 2.9f}, 0.7f, 0.16f},
-        CloudSpot{{-5.2f, 3.5f}, 0.55f, 0.22f}}) {
+       {CloudSpot{{-2.9f, 5.3f}, 1.0f, 0.06f}, CloudSpot{{1.7f, 2.9f}, 0.7f, 0.09f},
+        CloudSpot{{-5.2f, 3.5f}, 0.55f, 0.12f}}) {
     GameObject& cloud = CreateObject("Cloud");
     cloud.transform().SetParent(&decor.transform(), false);
     cloud.transform().SetLocalPosition({c.at.x, c.at.y, 0});

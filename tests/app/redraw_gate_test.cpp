@@ -1,6 +1,6 @@
 // The window's redraw gate, drawing into a software renderer that stands in for the window:
 // a frame that looks like the one shown is not drawn, any visible change is drawn in the
-// frame it happens, and what the window shows is always the scene as it is (to half a pixel).
+// frame it happens, and what the window shows is always the scene as it is (to under a pixel).
 #include "app/redraw_gate.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ class RedrawGateTest : public RenderTest {
         const SDL_Color a = got.At(x, y), b = want.At(x, y);
         if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) ++off;
       }
-    // A half-pixel lag may change one column of edge pixels of a moved box, no more.
+    // A lag under a pixel may change one column of edge pixels of a moved shape, no more.
     EXPECT_LE(off, 2 * kHeight) << "pixels off";
   }
 
@@ -138,26 +138,43 @@ TEST_F(RedrawGateTest, EveryVisibleChangeIsDrawnInItsFrame) {
     c.make();
     EXPECT_TRUE(Frame());
     if (std::string(c.what) == "shake") {
-      // Drawn frame after frame while it lasts (0.1 s), then still again.
-      EXPECT_GE(DrawnOf(12), 5);
+      // Drawn frame after frame while it lasts (0.1 s: six frames of the test's clock; the
+      // last one moves the picture by under a pixel), then still again.
+      EXPECT_GE(DrawnOf(12), 4);
     }
     ExpectWindowShowsTheScene();
     EXPECT_EQ(DrawnOf(3), 0);
   }
 }
 
-TEST_F(RedrawGateTest, MovesUnderHalfAPixelWaitUntilTheyAddUp) {
-  ShapeRenderer& box = Box({0, 0}, {2, 2}, {1, 0, 0, 1});
-  Frame();
-  // 48 pixels a world unit: a tenth of a pixel a frame.
-  int drawn = 0;
-  for (int i = 1; i <= 30; ++i) {
-    box.transform().SetLocalPosition({0.1f * static_cast<float>(i) / 48, 0, 0});
-    drawn += Frame() ? 1 : 0;
-    ExpectWindowShowsTheScene();
+// A slow creep (a car settling) is drawn once it has gone far enough to see since the frame
+// shown. A shape of many corners at scattered fractions of a pixel has some corner crossing a
+// rounding line in nearly every frame of the creep: it must wait as long as a box does.
+TEST_F(RedrawGateTest, SlowMovesWaitUntilTheyAddUpToWhatTheEyeSees) {
+  struct Shape {
+    const char* what;
+    bool circle;
+  };
+  for (const Shape& shape : {Shape{"box", false}, Shape{"circle", true}}) {
+    SCOPED_TRACE(shape.what);
+    ShapeRenderer& r = Box({0.013f, 0.007f}, {2, 2}, {1, 0, 0, 1});
+    if (shape.circle) r.SetCircle(1.3f);
+    Frame();
+    // 48 pixels a world unit: a tenth of a pixel a frame, and a slight turn.
+    int drawn = 0;
+    for (int i = 1; i <= 30; ++i) {
+      const float step = static_cast<float>(i);
+      r.transform().SetLocalPosition({0.013f + 0.1f * step / 48, 0.007f, 0});
+      r.transform().SetLocalEulerAngles({0, 0, 0.01f * step});
+      drawn += Frame() ? 1 : 0;
+      ExpectWindowShowsTheScene();
+    }
+    // Three pixels of travel, drawn at each three quarters of a pixel from the frame shown.
+    EXPECT_GE(drawn, 3);
+    EXPECT_LE(drawn, 5);
+    r.gameObject().SetActive(false);
+    Frame();
   }
-  EXPECT_GE(drawn, 4);  // three pixels of travel
-  EXPECT_LE(drawn, 10);
 }
 
 TEST_F(RedrawGateTest, ABusySceneAndAHeldPointerAreDrawnEveryFrameAndAnInvalidatedOneOnce) {

@@ -14,6 +14,7 @@
 
 #include "app/game_window.h"
 #include "app/pointer_events.h"
+#include "app/redraw_gate.h"
 #include "drawing/draw_utils.h"
 #include "engine/render/scene_draw.h"
 #include "engine/render/stage.h"
@@ -210,6 +211,26 @@ void GameWindowTest::CheckKeptLayers() {
   SDL_FreeSurface(before);
   SDL_FreeSurface(kept);
   SDL_FreeSurface(drawn);
+}
+
+// A renderer that lost its target textures must not have its kept layers copied again: the
+// next frame draws them anew.
+TEST_F(GameWindowTest, ARendererThatLostItsTargetsDrawsItsKeptLayersAnew) {
+  REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(Open(360, 640));
+  RunToLevel();
+  render::RenderStage& stage = window_->renderStage();
+  SDL_FreeSurface(window_->RedrawAndReadBack());
+  SDL_FreeSurface(window_->RedrawAndReadBack());
+  ASSERT_GT(stage.layers().lastCopied(), 0) << "nothing was kept: the test shows nothing";
+  for (Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+    window_->RunFrame();
+    EXPECT_TRUE(window_->redrawGate().lastDrawn()) << "event " << type;
+    EXPECT_EQ(stage.layers().lastCopied(), 0) << "event " << type << ": a lost layer was copied";
+  }
 }
 
 // An open popup's still parts come from a texture too: the shop kept looks as the shop drawn

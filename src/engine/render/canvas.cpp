@@ -459,14 +459,11 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
 
 void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
   if (!recording_) return;
-  if (snap_ > 0) {
+  if (points_) {
     for (size_t i = base; i < vertices_.size(); ++i) {
       const Vertex& v = vertices_[i];
-      const int32_t at[3] = {static_cast<int32_t>(std::lround(v.x / snap_)),
-                             static_cast<int32_t>(std::lround(v.y / snap_)),
-                             static_cast<int32_t>(v.color.r | v.color.g << 8 | v.color.b << 16 |
-                                                  static_cast<uint32_t>(v.color.a) << 24)};
-      Mix(at, sizeof at);
+      Mix(&v.color, sizeof v.color);
+      points_->insert(points_->end(), {v.x, v.y});
     }
   } else {
     Mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
@@ -493,15 +490,11 @@ void Canvas::DrawTexture(SDL_Texture* texture, const SDL_FRect& target, Color mo
   if (recording_) {
     // A texture is its content here (text textures are kept per string while drawn).
     Mix(&texture, sizeof texture);
-    if (snap_ > 0) {
-      const int32_t at[4] = {static_cast<int32_t>(std::lround(target.x / snap_)),
-                             static_cast<int32_t>(std::lround(target.y / snap_)),
-                             static_cast<int32_t>(std::lround(target.w / snap_)),
-                             static_cast<int32_t>(std::lround(target.h / snap_))};
-      Mix(at, sizeof at);
-    } else {
+    if (points_)
+      points_->insert(points_->end(),
+                      {target.x, target.y, target.x + target.w, target.y + target.h});
+    else
       Mix(&target, sizeof target);
-    }
     const SDL_Color c = ToSdl(modulate);
     Mix(&c, sizeof c);
     Mix(&degrees, sizeof degrees);

@@ -119,11 +119,12 @@ class Canvas {
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
   /// Summaries are kept only on a canvas that is asked to (a probe that draws nothing).
-  /// With a `snap` above 0 points are hashed rounded to that many target pixels, so moves
-  /// smaller than it leave the hash as it was.
-  void RecordContent(bool on, float snap = 0) {
+  /// Given `points`, the hash leaves out where things land: the points of every triangle and
+  /// the corners of every texture's rectangle, in target pixels, are appended there instead
+  /// (x, y, x, y, ...), so two summaries can be compared with a tolerance for small moves.
+  void RecordContent(bool on, std::vector<float>* points = nullptr) {
     recording_ = on;
-    snap_ = snap;
+    points_ = on ? points : nullptr;
   }
   void ResetContent() { content_ = {}; }
   const Content& content() const { return content_; }
@@ -152,7 +153,7 @@ class Canvas {
   std::vector<Run> runs_;
   struct Scratch;
   bool recording_ = false;
-  float snap_ = 0;
+  std::vector<float>* points_ = nullptr;
   TextCache* text_;
   LayerCache* layers_ = nullptr;
   Content content_;

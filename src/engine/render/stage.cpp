@@ -21,6 +21,11 @@ void RenderStage::SetLayersKept(bool on) {
   if (!on) layers_.Clear();
 }
 
+void RenderStage::DropTextures(bool allTextures) {
+  layers_.Clear();
+  if (allTextures) text_.Clear();
+}
+
 void RenderStage::Render() {
   // A logical size (the 1080 x 1920 portrait canvas scaled to the window) wins over the
   // window's own pixel size.

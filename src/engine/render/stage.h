@@ -37,6 +37,10 @@ class RenderStage final : public FrameStage {
   size_t lastTriangles() const { return lastTriangles_; }
   /// The still layers kept between frames.
   const LayerCache& layers() const { return layers_; }
+  /// The renderer lost what its target textures held (targets reset) or every texture
+  /// (device reset): kept layers and popups are dropped, and with `allTextures` the text
+  /// textures too, so the next frame draws everything anew.
+  void DropTextures(bool allTextures);
   /// Switches keeping still layers on or off (on by default); off draws every triangle.
   void SetLayersKept(bool on);
   /// Whether outlines are smoothed (on with an accelerated renderer; see Canvas).

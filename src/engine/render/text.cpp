@@ -67,6 +67,11 @@ const TextCache::Text* TextCache::Get(const std::string& text, int pixelSize, in
   return &it->second.text;
 }
 
+void TextCache::Clear() {
+  for (auto& [key, e] : entries_) SDL_DestroyTexture(e.text.texture);
+  entries_.clear();
+}
+
 void TextCache::Sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!it->second.used) {

@@ -30,6 +30,8 @@ class TextCache {
   const Text* Get(const std::string& text, int pixelSize, int wrapWidth, int align = 0);
   /// Frees the textures not asked for since the previous call (one call per frame).
   void Sweep();
+  /// Frees every texture (the renderer lost them); the next frames make them again.
+  void Clear();
 
  private:
   TTF_Font* Font(int pixelSize);

@@ -272,6 +272,59 @@ TEST_F(CanvasDrawing, KeptRampsFollowAMeshThatChangesColourOrMoves) {
   EXPECT_TRUE(shown[0] == shown[3]);
 }
 
+// A mesh that only moves, turns or mirrors (a car, a wheel) keeps one ramp, made in its own
+// space, placed with it frame after frame: each placement must draw what a ramp made from the
+// points as placed draws. The first placement makes the ramp, the others reuse it.
+TEST_F(CanvasDrawing, AMovedTurnedOrMirroredMeshGetsTheRampOfItsPlacedPoints) {
+  const std::vector<Vec2> local{{-60, -40}, {70, -50}, {40, 10}, {80, 60}, {-50, 70}, {-20, 5}};
+  const std::vector<uint32_t> triangles = Triangulate(local);
+  struct Placement {
+    const char* what;
+    Affine place;
+  };
+  const Vec2 centre{150.3f, 200.6f};
+  const std::vector<Placement> placements{
+      {"moved", Affine::Translate(centre)},
+      {"moved a fraction of a pixel", Affine::Translate(centre + Vec2{0.37f, -0.21f})},
+      {"turned", Affine::Translate(centre) * Affine::Rotate(33)},
+      {"mirrored", Affine::Translate(centre) * Affine::Scale({-1, 1})},
+      {"turned the other way", Affine::Translate(centre) * Affine::Rotate(-101)},
+      {"larger", Affine::Translate(centre) * Affine::Rotate(12) * Affine::Scale({1.4f, 1.4f})},
+  };
+  const Color fill{0.9f, 0.3f, 0.1f, 1};
+  const std::vector<Color> gradient{fill, {0.1f, 0.8f, 0.2f, 1}, fill,
+                                    fill, {0.2f, 0.2f, 0.9f, 1}, fill};
+  for (bool perPoint : {false, true})
+    for (const Placement& p : placements) {
+      SCOPED_TRACE(std::string(p.what) + (perPoint ? ", a colour per point" : ""));
+      auto draw = [&](const Affine& place, const std::vector<Vec2>& points) {
+        const SDL_Color back = ToSdl(kBack);
+        SDL_SetRenderDrawColor(renderer_, back.r, back.g, back.b, 255);
+        SDL_RenderClear(renderer_);
+        return Draw([&](Canvas& canvas) {
+          canvas.SetSmoothEdges(true);
+          if (perPoint)
+            canvas.AddMesh(place, points, triangles, gradient);
+          else
+            canvas.AddMesh(place, points, triangles, fill);
+        });
+      };
+      const Picture moved = draw(p.place, local);
+      std::vector<Vec2> placed;
+      for (Vec2 v : local) placed.push_back(p.place.Apply(v));
+      const Picture want = draw(Affine{}, placed);
+      int ramped = 0, off = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const SDL_Color a = moved.At(x, y), b = want.At(x, y);
+          if (!ColorNear(a, kBack, 8) && !ColorNear(a, fill, 8)) ++ramped;
+          if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6) ++off;
+        }
+      if (!perPoint) EXPECT_GT(ramped, 300) << "no ramp along the outline";
+      EXPECT_LE(off, 3) << "pixels off the ramp of the placed points";
+    }
+}
+
 // A ground-like gradient under a wavy edge: many triangles whose colours, rounded to bytes,
 // slope a little differently. They are cut on one grid, so no pixel inside is left unfilled.
 TEST_F(CanvasDrawing, GradientMeshesOfManyTrianglesHaveNoCracks) {
