@@ -197,13 +197,22 @@ bool LevelSession::mapLoaded() const {
 }
 
 void LevelSession::TrackCar() {
-  // The car is looked up again only when the one found before is gone (a rebuilt level).
+  // The car is looked up again only when the one found before is gone (a rebuilt level):
+  // the one the controller placed, without a walk through every object; only without a
+  // controller are the objects searched.
   if (car_ == nullptr) {
-    for (GameObject* o : AllObjects())
-      if (o->CompareTag("Player") && o->GetComponent<Car>()) {
-        car_ = o;
-        break;
-      }
+    auto isPlayersCar = [](GameObject* o) {
+      return o && o->CompareTag("Player") && o->GetComponent<Car>();
+    };
+    if (GameController* gc = GameController::Instance()) {
+      if (isPlayersCar(gc->placedCar())) car_ = gc->placedCar();
+    } else {
+      for (GameObject* o : AllObjects())
+        if (isPlayersCar(o)) {
+          car_ = o;
+          break;
+        }
+    }
   }
   if (GameObject* car = car_.get()) {
     lastCarPosition_ = car->transform().position().xy();

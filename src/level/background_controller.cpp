@@ -155,36 +155,57 @@ void BackgroundController::LateUpdate() {
   if (_camera == nullptr) _camera = Camera::Main();  // found once: a search walks every object
   Camera* cam = _camera.get();
   if (!image || !cam) return;
-  Bounds view = cam->ViewBounds();
-  // Placed again only when the view moved or something else moved the backdrop: placing it
-  // where it already is would still mark it and all its decor as moved.
   Transform& backdrop = image->transform();
-  const Vec3 at{view.Center().x, view.Center().y, 0};
-  if (!_placed || at != _placedAt || backdrop.version() != _placedVersion) {
-    backdrop.SetPosition(at);
-    _placed = true;
-    _placedAt = at;
+  GameObject* decor = _decor.get();
+  // The view depends only on the camera's place, its size and the screen's: while none of
+  // them changed and nothing else moved or resized the backdrop, it is where it belongs.
+  const Vec2 screen = Camera::ScreenSize();
+  const uint64_t cameraVersion = cam->transform().version();
+  const bool viewSame = _placed && cameraVersion == _seenCameraVersion &&
+                        cam->orthographicSize == _seenOrthographicSize && screen == _seenScreen &&
+                        backdrop.version() == _placedVersion && image->size() == _placedSize &&
+                        (!decor || decor->transform().localScale().x == _placedScale);
+  if (!viewSame) {
+    Bounds view = cam->ViewBounds(screen);
+    // Placed again only when the view moved or something else moved the backdrop: placing it
+    // where it already is would still mark it and all its decor as moved.
+    const Vec3 at{view.Center().x, view.Center().y, 0};
+    if (!_placed || at != _placedAt || backdrop.version() != _placedVersion) {
+      backdrop.SetPosition(at);
+      _placed = true;
+      _placedAt = at;
+    }
+    if (image->size() != view.Size()) image->SetBox(view.Size());
+    if (decor) {
+      const float s = view.Size().y / kDecorFrameHeight;
+      if (decor->transform().localScale().x != s) decor->transform().SetLocalScale({s, s, 1});
+      _placedScale = decor->transform().localScale().x;
+    }
     _placedVersion = backdrop.version();
-  }
-  if (image->size() != view.Size()) image->SetBox(view.Size());
-  if (GameObject* decor = _decor.get()) {
-    const float s = view.Size().y / kDecorFrameHeight;
-    if (decor->transform().localScale().x != s) decor->transform().SetLocalScale({s, s, 1});
+    _placedSize = image->size();
+    _seenCameraVersion = cam->transform().version();
+    _seenOrthographicSize = cam->orthographicSize;
+    _seenScreen = screen;
   }
   // Clouds drift on game time (so a replay shows them in the same places), wrapping around.
   // They move a few times a second, all at once, not every frame: at their slow speeds the
   // steps read as drift, and a level left alone stays still between them, so the window
-  // has nothing new to draw most frames.
-  const float t =
-      std::floor(static_cast<float>(time::Now()) * kCloudStepsPerSecond) / kCloudStepsPerSecond;
-  for (const Drift& d : _drifts) {
+  // has nothing new to draw most frames. Between steps only a cloud something else moved
+  // is put back.
+  const auto step =
+      static_cast<int64_t>(std::floor(static_cast<float>(time::Now()) * kCloudStepsPerSecond));
+  const float t = static_cast<float>(step) / kCloudStepsPerSecond;
+  const bool sameStep = step == _driftStep;
+  _driftStep = step;
+  for (Drift& d : _drifts) {
     GameObject* cloud = d.cloud.get();
     if (!cloud) continue;
+    const Vec3 p = cloud->transform().localPosition();
+    if (sameStep && p.x == d.placedX) continue;
     float x = std::fmod(d.x + d.speed * t + kDriftHalfWidth, 2 * kDriftHalfWidth);
     if (x < 0) x += 2 * kDriftHalfWidth;
-    const Vec3 p = cloud->transform().localPosition();
-    if (p.x != x - kDriftHalfWidth)
-      cloud->transform().SetLocalPosition({x - kDriftHalfWidth, p.y, p.z});
+    d.placedX = x - kDriftHalfWidth;
+    if (p.x != d.placedX) cloud->transform().SetLocalPosition({d.placedX, p.y, p.z});
   }
 }
 

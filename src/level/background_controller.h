@@ -52,12 +52,22 @@ class BackgroundController : public Component {
   bool _placed = false;
   Vec3 _placedAt;
   uint64_t _placedVersion = 0;
+  // What the view was worked out from the last time: while the camera, its size and the
+  // screen stay the same, so does the view, and the backdrop needs no look.
+  uint64_t _seenCameraVersion = 0;
+  float _seenOrthographicSize = 0;
+  Vec2 _seenScreen;
+  Vec2 _placedSize;
+  float _placedScale = 0;
+  // The clouds' drift step they were last placed for (-1: not yet placed).
+  int64_t _driftStep = -1;
   // The decor's root (a child of the backdrop's object) and its parts, tinted per picture.
   Ref<GameObject> _decor;
   std::vector<Ref<ShapeRenderer>> _sun, _farHills, _nearHills, _clouds;
   struct Drift {
     Ref<GameObject> cloud;
     float x, speed;
+    float placedX = 0;  // the local x the cloud was last put at
   };
   std::vector<Drift> _drifts;
 };

@@ -180,6 +180,7 @@ void GameController::PlaceCar(MapInfo& map) {
   PrefabPtr model = gm ? gm->CarModel(UserData::_selectedSkin()) : nullptr;
   if (!model) return;
   GameObject& carObj = model->Instantiate();
+  _placedCar = &carObj;
   carObj.transform().SetParent(&map.transform(), true);
   carObj.transform().SetLocalScale({Config::CAR_SCALE, Config::CAR_SCALE, Config::CAR_SCALE});
   Car* car = carObj.GetComponent<Car>();

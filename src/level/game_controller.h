@@ -93,6 +93,8 @@ class GameController : public Singleton<GameController> {
 
   /// The map actually built by the last LoadMap (after any fallback).
   const std::string& currentMapPath() const { return _currentMapPath; }
+  /// The player's car the last LoadMap placed (null before, or once it is destroyed).
+  GameObject* placedCar() const { return _placedCar.get(); }
 
  private:
   void StopCountDown();
@@ -103,6 +105,7 @@ class GameController : public Singleton<GameController> {
   MapInfo* BuildMap(int mapIndex);
   void PlaceCar(MapInfo& map);
   std::string _currentMapPath;
+  Ref<GameObject> _placedCar;
   AttemptLog _attemptLog;
   std::vector<SequenceId> _pendingResets;  // delayed resets of the current attempt
 };

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "platform/log.h"
 
@@ -35,14 +34,33 @@ void JsonlFile::Append(const std::string& name, nlohmann::ordered_json parameter
   const std::string text =
       line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   std::lock_guard lock(mutex_);
-  std::ofstream out(file_, std::ios::app | std::ios::binary);
-  if (out) out << text;
-  if (out) out.flush();
-  if (!out && !failureLogged_) {
+  bool written = false;
+  if (Open()) {
+    written = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+    if (!written) {
+      // Opened again at the next event: a full disk or a removed folder may have recovered.
+      std::fclose(out_);
+      out_ = nullptr;
+    }
+  }
+  if (!written && !failureLogged_) {
     failureLogged_ = true;
     log::Warning(file_.string() + ": cannot append the event \"" + name +
                  "\"; the services' record stays incomplete");
   }
+}
+
+JsonlFile::~JsonlFile() {
+  if (out_) std::fclose(out_);
+}
+
+bool JsonlFile::Open() {
+  if (out_) return true;
+  out_ = std::fopen(file_.c_str(), "abe");  // e: not inherited by programs the game starts
+  // Unbuffered: each line goes out whole in one write, as it is logged, and lines from
+  // several threads or processes appending to the file never interleave.
+  if (out_) std::setvbuf(out_, nullptr, _IONBF, 0);
+  return out_ != nullptr;
 }
 
 }  // namespace qm::services

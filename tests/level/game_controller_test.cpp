@@ -229,6 +229,61 @@ TEST_F(ControllerTest, WinDuringTheCountDownStopsAndHidesIt) {
   EXPECT_EQ(UserData::_currentLevel(), 3);
 }
 
+TEST_F(ControllerTest, ThePlacedCarIsThePlayersAndARebuiltLevelPlacesANewOne) {
+  StartLevel(1);
+  Car* first = PlayerCar();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Controller().placedCar(), &first->gameObject());
+  Ref<GameObject> firstCar = &first->gameObject();
+  Controller().LoadMap();
+  Frames(1);
+  EXPECT_EQ(firstCar, nullptr) << "the rebuilt level has destroyed the old car";
+  Car* second = PlayerCar();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Controller().placedCar(), &second->gameObject());
+  DestroyImmediate(second->gameObject());
+  EXPECT_EQ(Controller().placedCar(), nullptr) << "a destroyed car is not handed out";
+}
+
+TEST_F(ControllerTest, TheBackdropFollowsTheViewAndIsPutBackWhenSomethingElseMovesIt) {
+  StartLevel(1);
+  BackgroundController* bg = Controller()._backgroundController.get();
+  Camera* cam = Camera::Main();
+  ASSERT_TRUE(bg && bg->_backgroundImage && cam);
+  ShapeRenderer& image = *bg->_backgroundImage;
+  Transform* decor = image.transform().Find("Decor");
+  ASSERT_NE(decor, nullptr);
+  Transform* cloud = decor->Find("Cloud");
+  ASSERT_NE(cloud, nullptr);
+  auto expectFitsTheView = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const Bounds view = cam->ViewBounds();
+    EXPECT_EQ(image.transform().position().xy(), view.Center());
+    EXPECT_EQ(image.size(), view.Size());
+    EXPECT_FLOAT_EQ(decor->localScale().x, view.Size().y / BackgroundController::kDecorFrameHeight);
+  };
+  Frames(2);
+  expectFitsTheView("the first frames");
+  const float cloudX = cloud->localPosition().x;
+
+  cam->transform().SetPosition(cam->transform().position() + Vec3{3, -1, 0});
+  Frames(1);
+  expectFitsTheView("the camera moved");
+  cam->orthographicSize *= 1.5f;
+  Frames(1);
+  expectFitsTheView("the camera zoomed out");
+  image.transform().SetPosition({40, 40, 0});
+  decor->SetLocalScale({2, 2, 1});
+  Frames(1);
+  expectFitsTheView("something else moved the backdrop and its decor");
+
+  // A cloud moved by something else goes back where its drift puts it, even between drift
+  // steps (the slowest drifts 0.02 m a step: a few frames move it at most one step).
+  cloud->SetLocalPosition({cloudX + 4, cloud->localPosition().y, 0});
+  Frames(1);
+  EXPECT_NEAR(cloud->localPosition().x, cloudX, 0.05f);
+}
+
 TEST(BackgroundChange, LevelDivisibleByTheDraw) {
   struct Case {
     int level, r;

@@ -151,6 +151,31 @@ TEST(DesktopServicesTest, AnUnwritableRecordIsOneWarningAndNoThrow) {
   EXPECT_EQ(warnings, 1);
 }
 
+TEST(DesktopServicesTest, EachEventIsInTheFileAsSoonAsItIsLogged) {
+  // The file stays open between events: a line must not wait in a buffer for the next one
+  // or for the end of the process, or a crash would lose it.
+  test::TempDir dir;
+  JsonlFile file(dir.path() / "events.jsonl");
+  for (int i = 0; i < 3; ++i) {
+    file.Append("e", {{"i", i}});
+    auto lines = Lines(dir.path() / "events.jsonl");
+    ASSERT_EQ(lines.size(), static_cast<size_t>(i + 1));
+    EXPECT_EQ(lines.back()["parameters"]["i"], i);
+  }
+}
+
+TEST(DesktopServicesTest, AFolderThatAppearsLaterGetsTheNextEvents) {
+  test::TempDir dir;
+  const auto folder = dir.path() / "later";
+  JsonlFile file(folder / "events.jsonl");
+  file.Append("lost", {});
+  std::filesystem::create_directories(folder);
+  file.Append("kept", {});
+  auto lines = Lines(folder / "events.jsonl");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["name"], "kept");
+}
+
 TEST(DesktopServicesTest, BadTextInANameIsReplacedNotThrown) {
   test::TempDir dir;
   JsonlFile file(dir.path() / "events.jsonl");
