@@ -87,10 +87,12 @@ TEST_P(ShippedMap, TokenStrokeInTheSkyDoesNotWin) {
 TEST_P(ShippedMap, BotCarsAreMarkedAsBots) {
   LevelSession session(Level());
   ASSERT_TRUE(session.WaitUntilDrawAllowed());
-  for (GameObject* o : AllObjects())
-    if (o->CompareTag("BotCar"))
-      if (Car* car = o->GetComponent<Car>())
-        EXPECT_TRUE(car->_isBotCar) << "map " << GetParam() << ": \"" << o->name() << "\"";
+  for (GameObject* o : AllObjects()) {
+    Car* car = o->CompareTag("BotCar") ? o->GetComponent<Car>() : nullptr;
+    if (car) {
+      EXPECT_TRUE(car->_isBotCar) << "map " << GetParam() << ": \"" << o->name() << "\"";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(ShippedMaps()),
