@@ -10,17 +10,10 @@ bottom as the map does, left to right. See tools/mapkit.py for the building bloc
 
 import sys
 
-from mapkit import Map, arc, line
-
-MAPS = {}
-
-
-def map_(number):
-    def register(fn):
-        MAPS[number] = fn
-        return fn
-    return register
-
+import maps_late  # noqa: F401  registers the rest of the maps from 80
+import maps_middle  # noqa: F401  registers the rest of the maps up to 79
+from map_registry import MAPS, map_
+from mapkit import Map, arc, lift_pit, line, shelf_switch
 
 # ---- opening set: gaps, a step, a wall, the person, a saw, spikes, two flags ------------
 
@@ -424,19 +417,6 @@ def hold_it_down():
     return m
 
 
-def lift_pit(m, ident, x, one_way=True, y=0.0):
-    """The elevator `ident` lowered in a spiked pit of its width at x in a road at height y;
-    returns the pit's profile points."""
-    m.spikes(x, y - 2.65, 1.7, 0.7)
-    m.elevator(ident, x, y, one_way=one_way)
-    return [(x - 0.85, y), (x - 0.85, y - 3), (x + 0.85, y - 3), (x + 0.85, y)]
-
-
-def shelf_switch(m, x, y, w, receiver):
-    m.block(x - w / 2, y - 0.4, x + w / 2, y, name="Shelf")
-    m.switch(x, y, receiver)
-
-
 @map_("33")
 def two_switches():
     m = Map("33", "Two Switches", "two pits, two elevators, two switches on two shelves: one long line must press both", "M5")
@@ -702,9 +682,6 @@ def lift_then_pair():
     m.solution(line((-5.1, 5.7), (-4.1, 5.7)))
     return m
 
-
-import maps_middle  # noqa: E402,F401  the rest of the maps up to 79
-import maps_late  # noqa: E402,F401  the rest of the maps from 80
 
 if __name__ == "__main__":
     wanted = sys.argv[1:] or sorted(MAPS, key=int)

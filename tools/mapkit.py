@@ -228,3 +228,16 @@ def dumps(obj):
     text = json.dumps(obj, indent=1)
     text = _PAIR.sub(lambda m: "[" + ", ".join(g for g in m.groups() if g is not None) + "]", text)
     return text + "\n"
+
+
+def lift_pit(m, ident, x, one_way=True, y=0.0):
+    """The elevator `ident` lowered in a spiked pit of its width at x in a road at height y;
+    returns the pit's profile points."""
+    m.spikes(x, y - 2.65, 1.7, 0.7)
+    m.elevator(ident, x, y, one_way=one_way)
+    return [(x - 0.85, y), (x - 0.85, y - 3), (x + 0.85, y - 3), (x + 0.85, y)]
+
+
+def shelf_switch(m, x, y, w, receiver):
+    m.block(x - w / 2, y - 0.4, x + w / 2, y, name="Shelf")
+    m.switch(x, y, receiver)

@@ -5,13 +5,8 @@ mechanism it drives lets the car press the next), each with one idea; 100 to 129
 master levels, the hardest combinations of everything before, and 129 is the finale.
 """
 
-import sys
-
-if "build_maps" not in sys.modules:  # the builder runs as a script: register in its table
-    sys.modules["build_maps"] = sys.modules["__main__"]
-
-from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
-from mapkit import ROAD_END, Map, bowl, line  # noqa: E402
+from map_registry import map_
+from mapkit import ROAD_END, Map, bowl, lift_pit, line, shelf_switch
 
 
 def cannon_cup(m, x, receiver, y=3.8, drop=2.4, beam=True):

@@ -9,13 +9,9 @@ stroke's fall time decides the order of events.
 """
 
 import json
-import sys
 
-if "build_maps" not in sys.modules:  # the builder runs as a script: register in its table
-    sys.modules["build_maps"] = sys.modules["__main__"]
-
-from build_maps import lift_pit, map_, shelf_switch  # noqa: E402
-from mapkit import Map, line  # noqa: E402
+from map_registry import map_
+from mapkit import Map, lift_pit, line, shelf_switch
 
 
 # ---- switches: held versus once ---------------------------------------------------------
