@@ -27,84 +27,39 @@ constexpr uint64_t kSettleFrames = 30;
 
 }  // namespace
 
-LayerCache::LayerCache(SDL_Renderer* renderer) : renderer_(renderer), ui_(renderer) {
-  SDL_RendererInfo info{};
-  usable_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-            (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-  // SDL's software renderer blends only in its fixed modes.
-  premultiplied_ = usable_ && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-  // Plain blending into a clear texture leaves colour times alpha in it, and alpha as
-  // "over" adds it up; such a layer goes back on the target with the colour as it is.
-  over_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+LayerCache::LayerCache(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      textures_(renderer, kMaxSlots, kKeepFrames, "layer texture, drawing everything"),
+      ui_(renderer) {
+  const TargetSupport support = SupportOf(renderer_);
+  usable_ = support.targets;
+  premultiplied_ = support.premultiplied;
+  over_ = support.over;
 }
 
 LayerCache::~LayerCache() { Clear(); }
 
 void LayerCache::Clear() {
-  for (Slot& s : slots_)
-    if (s.texture) SDL_DestroyTexture(s.texture);
-  slots_.clear();
+  textures_.Clear();
   previous_.clear();
   ui_.Clear();
-}
-
-LayerCache::Slot* LayerCache::Find(uint64_t key) {
-  for (Slot& s : slots_)
-    if (s.texture && s.key == key) return &s;
-  return nullptr;
-}
-
-LayerCache::Slot* LayerCache::Claim(int w, int h) {
-  Slot* pick = nullptr;
-  if (slots_.size() < kMaxSlots) {
-    pick = &slots_.emplace_back();
-  } else {
-    // The one unused longest, unless every slot already serves this frame.
-    for (Slot& s : slots_)
-      if (s.lastUsed != frame_ && (!pick || s.lastUsed < pick->lastUsed)) pick = &s;
-    if (!pick) return nullptr;
-  }
-  if (pick->texture && (pick->w != w || pick->h != h)) {
-    SDL_DestroyTexture(pick->texture);
-    pick->texture = nullptr;
-  }
-  if (!pick->texture) {
-    pick->texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!pick->texture) {
-      log::Warning(std::string("render: cannot make a layer texture, drawing everything: ") +
-                   SDL_GetError());
-      usable_ = false;
-      return nullptr;
-    }
-    // Copied pixel for pixel: no filtering may blur it.
-    SDL_SetTextureScaleMode(pick->texture, SDL_ScaleModeNearest);
-    pick->w = w;
-    pick->h = h;
-  }
-  pick->key = 0;
-  return pick;
 }
 
 bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from,
                            size_t to, uint64_t key, bool opaque, SDL_Color background,
                            const Box& box) {
-  // The texture has the target's own pixels (the window's, not the logical canvas's), so a
-  // copy lands pixel for pixel where the triangles would have.
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(renderer_, &viewport);
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  const int w = static_cast<int>(std::lround(viewport.w * sx));
-  const int h = static_cast<int>(std::lround(viewport.h * sy));
-  if (w <= 0 || h <= 0) return false;
-  Slot* slot = Find(key);
+  // The texture has the target's own pixels, so a copy lands pixel for pixel where the
+  // triangles would have.
+  int w = 0, h = 0;
+  if (!TargetPixelSize(renderer_, w, h)) return false;
+  KeptTextures::Slot* slot = textures_.Find(key, w, h);
   canvas.Flush();  // what lies under the layer goes first
   if (!slot) {
-    slot = Claim(w, h);
-    if (!slot) return false;
+    slot = textures_.Claim(w, h, SDL_PIXELFORMAT_ARGB8888, frame_);
+    if (!slot) {
+      if (textures_.failed()) usable_ = false;
+      return false;
+    }
     if (SDL_SetRenderTarget(renderer_, slot->texture) != 0) {
       log::Warning(std::string("render: cannot draw into a layer texture, drawing everything: ") +
                    SDL_GetError());
@@ -223,13 +178,10 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
 
   const SDL_Color bg{background.r, background.g, background.b, 255};
   // Layer keys include the target's pixel size: a resize draws every layer anew.
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(renderer_, &viewport);
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
+  int targetW = 0, targetH = 0;
+  TargetPixelSize(renderer_, targetW, targetH);
   const auto sized = [&](uint64_t k) {
-    return MixHash(MixHash(k, static_cast<uint64_t>(std::lround(viewport.w * sx))),
-                   static_cast<uint64_t>(std::lround(viewport.h * sy)));
+    return MixHash(MixHash(k, static_cast<uint64_t>(targetW)), static_cast<uint64_t>(targetH));
   };
   // A renderer drawn as it is but wholly under a kept popup card (which is copied over it
   // later in the frame) need not be drawn at all.
@@ -263,7 +215,8 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
              std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
       ++j;
-      if (Find(sized(key))) keptEnd = j, keptKey = sized(key), keptBox = box;
+      if (textures_.Find(sized(key), targetW, targetH))
+        keptEnd = j, keptKey = sized(key), keptBox = box;
     }
     key = sized(key);
     if (keptEnd > i && keptEnd < j) {
@@ -286,11 +239,7 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     for (; i < end; ++i) draw(i);
   }
 
-  for (Slot& s : slots_)
-    if (s.texture && s.lastUsed + kKeepFrames < frame_) {
-      SDL_DestroyTexture(s.texture);
-      s = Slot{};
-    }
+  textures_.Expire(frame_);
 }
 
 }  // namespace qm::render

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/canvas.h"
+#include "engine/render/kept_textures.h"
 #include "engine/render/popup_cache.h"
 #include "platform/render.h"
 
@@ -42,12 +43,6 @@ class LayerCache {
   const PopupCache& ui() const { return ui_; }
 
  private:
-  struct Slot {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    uint64_t key = 0;
-    uint64_t lastUsed = 0;
-  };
   struct Item {
     uint64_t hash;
     size_t triangles;
@@ -61,14 +56,12 @@ class LayerCache {
   // layer is new. False when no texture can be had (the caller draws the renderers then).
   bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from, size_t to,
                  uint64_t key, bool opaque, SDL_Color background, const Box& box);
-  Slot* Find(uint64_t key);
-  Slot* Claim(int w, int h);
 
   SDL_Renderer* renderer_;
   bool usable_ = true;          // false when the renderer cannot draw into textures
   bool premultiplied_ = false;  // layers above the bottom may hold translucent triangles
   SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
-  std::vector<Slot> slots_;
+  KeptTextures textures_;
   struct History {
     uint64_t hash;   // what it drew last
     uint64_t since;  // the frame it started drawing that

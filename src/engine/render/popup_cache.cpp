@@ -42,23 +42,20 @@ void SetCut(SDL_Renderer* renderer, const std::vector<SDL_Rect>& clips, int clip
   }
 }
 
-PopupCache::PopupCache(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_RendererInfo info{};
-  usable_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-            (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+PopupCache::PopupCache(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      textures_(renderer, kMaxLayers, kKeepFrames, "UI layer texture, drawing the UI") {
   // SDL's software renderer blends only in its fixed modes: there only the opaque kind.
-  premultiplied_ = usable_ && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-  over_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  const TargetSupport support = SupportOf(renderer_);
+  usable_ = support.targets;
+  premultiplied_ = support.premultiplied;
+  over_ = support.over;
 }
 
 PopupCache::~PopupCache() { Clear(); }
 
 void PopupCache::Clear() {
-  for (Slot& s : slots_)
-    if (s.texture) SDL_DestroyTexture(s.texture);
-  slots_.clear();
+  textures_.Clear();
   previous_.clear();
 }
 
@@ -67,8 +64,9 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
   Canvas probe(nullptr, canvas.width(), canvas.height(), canvas.text());
   probe.RecordContent(true);
   int w = 0, h = 0;
-  const float pixel =
-      TargetSize(w, h) ? static_cast<float>(canvas.height()) / static_cast<float>(h) : 1;
+  const float pixel = TargetPixelSize(renderer_, w, h)
+                          ? static_cast<float>(canvas.height()) / static_cast<float>(h)
+                          : 1;
   const float pad = kPad + (canvas.smoothEdges() ? kRampPixels * std::max(pixel, 1.0f) : 0);
   items_.clear();
   std::unordered_map<uint64_t, History> now;
@@ -195,46 +193,6 @@ void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_
   std::erase_if(layers_, [](const Layer& l) { return l.cost < kMinCost; });
 }
 
-bool PopupCache::Kept(uint64_t key, int w, int h) const {
-  for (const Slot& s : slots_)
-    if (s.texture && s.key == key && s.w == w && s.h == h) return true;
-  return false;
-}
-
-PopupCache::Slot* PopupCache::Claim(uint64_t key, int w, int h, Uint32 format, bool& fresh) {
-  fresh = false;
-  for (Slot& s : slots_)
-    if (s.texture && s.key == key && s.w == w && s.h == h && s.format == format) return &s;
-  fresh = true;
-  Slot* pick = nullptr;
-  if (slots_.size() < kMaxLayers) {
-    pick = &slots_.emplace_back();
-  } else {
-    for (Slot& s : slots_)
-      if (s.lastUsed != frame_ && (!pick || s.lastUsed < pick->lastUsed)) pick = &s;
-    if (!pick) return nullptr;
-  }
-  if (pick->texture && (pick->w != w || pick->h != h || pick->format != format)) {
-    SDL_DestroyTexture(pick->texture);
-    pick->texture = nullptr;
-  }
-  if (!pick->texture) {
-    pick->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!pick->texture) {
-      log::Warning(std::string("render: cannot make a UI layer texture, drawing the UI: ") +
-                   SDL_GetError());
-      usable_ = false;
-      return nullptr;
-    }
-    SDL_SetTextureScaleMode(pick->texture, SDL_ScaleModeNearest);
-    pick->w = w;
-    pick->h = h;
-    pick->format = format;
-  }
-  pick->key = 0;
-  return pick;
-}
-
 SDL_Rect PopupCache::CopyPart(const Layer& layer, int w, int h, float px, float py) {
   // Over a card only the pixels it fills wholly (rounded in); otherwise everything the
   // layer touches (rounded out, with a pixel to spare).
@@ -254,29 +212,23 @@ SDL_Rect PopupCache::CopyPart(const Layer& layer, int w, int h, float px, float 
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool PopupCache::TargetSize(int& w, int& h) const {
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(renderer_, &viewport);
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(renderer_, &sx, &sy);
-  w = static_cast<int>(std::lround(viewport.w * sx));
-  h = static_cast<int>(std::lround(viewport.h * sy));
-  return w > 0 && h > 0;
-}
-
 bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
                      const std::vector<SDL_Rect>& clips, const DrawPiece& draw) {
   // The texture has the target's own pixels, so a copy lands pixel for pixel.
   int w = 0, h = 0;
-  if (!TargetSize(w, h)) return false;
+  if (!TargetPixelSize(renderer_, w, h)) return false;
   canvas.Flush();
-  bool fresh = false;
   // A card's layer is copied without blending: where the software renderer draws into
   // pixels without alpha (as its window's), the copy is a plain one, not a conversion.
   const Uint32 format =
       layer.overCard && !premultiplied_ ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-  Slot* slot = Claim(layer.key, w, h, format, fresh);
-  if (!slot) return false;
+  KeptTextures::Slot* slot = textures_.Find(layer.key, w, h, format);
+  const bool fresh = !slot;
+  if (fresh) slot = textures_.Claim(w, h, format, frame_);
+  if (!slot) {
+    if (textures_.failed()) usable_ = false;
+    return false;
+  }
   if (fresh) {
     if (SDL_SetRenderTarget(renderer_, slot->texture) != 0) {
       log::Warning(std::string("render: cannot draw into a UI layer texture, drawing the UI: ") +
@@ -356,7 +308,7 @@ void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vecto
   // SDL's software renderer fills the bands of a mesh drawn through a scale with seams
   // between them: a card is then not solid, and only an unscaled target keeps card layers.
   int w = 0, h = 0;
-  if (!TargetSize(w, h)) return;
+  if (!TargetPixelSize(renderer_, w, h)) return;
   const bool unscaled = w == canvas.width() && h == canvas.height();
   Plan(pieces_, clips_, premultiplied_ || unscaled);
   // Smooth edges are not in the parts' hashes (they follow from the shapes).
@@ -366,7 +318,7 @@ void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vecto
   const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
   const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
   for (size_t l = 0; l < layers_.size() && holeFor_ < 0; ++l) {
-    if (!layers_[l].overCard || !Kept(layers_[l].key, w, h)) continue;
+    if (!layers_[l].overCard || !textures_.Find(layers_[l].key, w, h)) continue;
     // In canvas units, two inside the copied pixels (a scaled target rounds rectangles).
     const SDL_Rect part = CopyPart(layers_[l], w, h, px, py);
     const int x0 = static_cast<int>(std::ceil(static_cast<float>(part.x) / px)) + 2;
@@ -421,11 +373,7 @@ void PopupCache::Draw(Canvas& canvas) {
   canvas.SetHole({});
   draw_ = nullptr;  // the frame's parts are not kept past it
 
-  for (Slot& s : slots_)
-    if (s.texture && s.lastUsed + kKeepFrames < frame_) {
-      SDL_DestroyTexture(s.texture);
-      s = Slot{};
-    }
+  textures_.Expire(frame_);
 }
 
 }  // namespace qm::render

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/render/canvas.h"
+#include "engine/render/kept_textures.h"
 
 namespace qm::render {
 
@@ -83,13 +84,6 @@ class PopupCache {
     size_t cost = 0;
     uint64_t key = 0;
   };
-  struct Slot {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    Uint32 format = 0;
-    uint64_t key = 0;
-    uint64_t lastUsed = 0;
-  };
   struct History {
     uint64_t hash;
     uint64_t since;
@@ -104,16 +98,13 @@ class PopupCache {
   // texture can be had (its members are drawn instead).
   bool Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
            const std::vector<SDL_Rect>& clips, const DrawPiece& draw);
-  Slot* Claim(uint64_t key, int w, int h, Uint32 format, bool& fresh);
-  bool Kept(uint64_t key, int w, int h) const;
-  bool TargetSize(int& w, int& h) const;
   static SDL_Rect CopyPart(const Layer& layer, int w, int h, float px, float py);
 
   SDL_Renderer* renderer_;
   bool usable_ = true;
   bool premultiplied_ = false;
   SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
-  std::vector<Slot> slots_;
+  KeptTextures textures_;
   std::unordered_map<uint64_t, History> previous_;
   std::vector<Item> items_;
   std::vector<Layer> layers_;
