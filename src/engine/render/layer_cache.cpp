@@ -30,6 +30,7 @@ constexpr uint64_t kSettleFrames = 30;
 LayerCache::LayerCache(SDL_Renderer* renderer)
     : renderer_(renderer),
       textures_(renderer, kMaxSlots, kKeepFrames, "layer texture, drawing everything"),
+      steadiness_(kMoverChanges, kSettleFrames, false),
       ui_(renderer) {
   const TargetSupport support = SupportOf(renderer_);
   usable_ = support.targets;
@@ -41,7 +42,7 @@ LayerCache::~LayerCache() { Clear(); }
 
 void LayerCache::Clear() {
   textures_.Clear();
-  previous_.clear();
+  steadiness_.Clear();
   ui_.Clear();
 }
 
@@ -149,32 +150,17 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
   probe.SetWorldShift(canvas.worldShift());
   probe.RecordContent(true);
   items_.clear();
-  std::unordered_map<uint64_t, History> now;
-  now.reserve(order.size());
   for (Renderer* r : order) {
     probe.ResetContent();
     r->Draw(probe);
     probe.Flush();
     const Canvas::Content& c = probe.content();
     const uint64_t hash = MixHash(c.hash, r->creationIndex());
-    auto it = previous_.find(r->creationIndex());
-    History h{hash, frame_, 0};
-    if (it != previous_.end()) {
-      h = it->second;
-      if (h.hash != hash) {
-        h = {hash, frame_, static_cast<uint8_t>(std::min(h.changes + 1, 255))};
-      }
-    }
-    // A renderer seen to change again and again (clouds stepping, cars) joins a layer only
-    // once it has been still for a while: taking it in, and out again at its next step,
-    // drew the whole layer twice each time.
-    const bool steady = it != previous_.end() && it->second.hash == hash &&
-                        (h.changes < kMoverChanges || frame_ - h.since >= kSettleFrames);
+    const bool steady = steadiness_.See(r->creationIndex(), hash, frame_);
     items_.push_back(
         {hash, c.triangles, steady, c.translucent, c.textured, c.minX, c.minY, c.maxX, c.maxY});
-    now[r->creationIndex()] = h;
   }
-  previous_.swap(now);
+  steadiness_.EndFrame();
 
   const SDL_Color bg{background.r, background.g, background.b, 255};
   // Layer keys include the target's pixel size: a resize draws every layer anew.

@@ -18,6 +18,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/kept_textures.h"
 #include "engine/render/popup_cache.h"
+#include "engine/render/steadiness.h"
 #include "platform/render.h"
 
 namespace qm::render {
@@ -62,12 +63,7 @@ class LayerCache {
   bool premultiplied_ = false;  // layers above the bottom may hold translucent triangles
   SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
   KeptTextures textures_;
-  struct History {
-    uint64_t hash;   // what it drew last
-    uint64_t since;  // the frame it started drawing that
-    uint8_t changes;
-  };
-  std::unordered_map<uint64_t, History> previous_;  // creation index -> its history
+  Steadiness steadiness_;  // by creation index
   std::vector<Item> items_;
   uint64_t frame_ = 0;
   uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames

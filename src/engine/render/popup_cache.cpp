@@ -44,7 +44,8 @@ void SetCut(SDL_Renderer* renderer, const std::vector<SDL_Rect>& clips, int clip
 
 PopupCache::PopupCache(SDL_Renderer* renderer)
     : renderer_(renderer),
-      textures_(renderer, kMaxLayers, kKeepFrames, "UI layer texture, drawing the UI") {
+      textures_(renderer, kMaxLayers, kKeepFrames, "UI layer texture, drawing the UI"),
+      steadiness_(kMoverChanges, kSettleFrames, true) {
   // SDL's software renderer blends only in its fixed modes: there only the opaque kind.
   const TargetSupport support = SupportOf(renderer_);
   usable_ = support.targets;
@@ -56,7 +57,7 @@ PopupCache::~PopupCache() { Clear(); }
 
 void PopupCache::Clear() {
   textures_.Clear();
-  previous_.clear();
+  steadiness_.Clear();
 }
 
 void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
@@ -69,8 +70,6 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
                           : 1;
   const float pad = kPad + (canvas.smoothEdges() ? kRampPixels * std::max(pixel, 1.0f) : 0);
   items_.clear();
-  std::unordered_map<uint64_t, History> now;
-  now.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     const UiPiece& piece = pieces[i];
     probe.ResetContent();
@@ -90,23 +89,12 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
              std::min(box.y1, static_cast<float>(r.y + r.h))};
     }
     if (c.triangles == 0 && !c.textured) box = Box{};  // draws nothing
-    auto it = previous_.find(piece.id);
-    History h{hash, frame_, 0};
-    if (it != previous_.end()) {
-      h = it->second;
-      // A part that changes frame after frame (a tween playing) counts once: what makes a
-      // mover is changing again after it has been still.
-      if (h.hash != hash) {
-        const int changes = h.changes + (h.since + 1 < frame_ ? 1 : 0);
-        h = {hash, frame_, static_cast<uint8_t>(std::min(changes, 255))};
-      }
-    }
-    const bool steady = it != previous_.end() && it->second.hash == hash &&
-                        (h.changes < kMoverChanges || frame_ - h.since >= kSettleFrames);
+    // A part that changes frame after frame (a tween playing) counts once: what makes a
+    // mover is changing again after it has been still.
+    const bool steady = steadiness_.See(piece.id, hash, frame_);
     items_.push_back({hash, c.triangles, steady, c.textured, box});
-    now[piece.id] = h;
   }
-  previous_.swap(now);
+  steadiness_.EndFrame();
 }
 
 void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips,

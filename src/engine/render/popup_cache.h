@@ -24,6 +24,7 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/kept_textures.h"
+#include "engine/render/steadiness.h"
 
 namespace qm::render {
 
@@ -84,11 +85,6 @@ class PopupCache {
     size_t cost = 0;
     uint64_t key = 0;
   };
-  struct History {
-    uint64_t hash;
-    uint64_t since;
-    uint8_t changes;
-  };
 
   void Probe(Canvas& canvas, const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips,
              const DrawPiece& draw);
@@ -105,7 +101,7 @@ class PopupCache {
   bool premultiplied_ = false;
   SDL_BlendMode over_ = SDL_BLENDMODE_BLEND;
   KeptTextures textures_;
-  std::unordered_map<uint64_t, History> previous_;
+  Steadiness steadiness_;  // by part id
   std::vector<Item> items_;
   std::vector<Layer> layers_;
   uint64_t frame_ = 0;
