@@ -12,6 +12,7 @@
 #include "services/desktop_mediation.h"
 #include "services/desktop_services.h"
 #include "support/game_fixture.h"
+#include "support/json_lines.h"
 
 namespace qm {
 namespace {
@@ -21,11 +22,7 @@ using TidewellSDK::FirebaseManager;
 class ImpressionsTest : public test::GameTest {
  protected:
   std::vector<nlohmann::ordered_json> Records(const char* file) {
-    std::vector<nlohmann::ordered_json> out;
-    std::ifstream in(data_.path() / file);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(nlohmann::ordered_json::parse(line));
-    return out;
+    return test::ReadJsonLines(data_.path() / file);
   }
   std::vector<nlohmann::ordered_json> Impressions() {
     std::vector<nlohmann::ordered_json> out;

@@ -14,6 +14,7 @@
 #include "services/desktop_mobile_ads.h"
 #include "services/desktop_services.h"
 #include "support/game_fixture.h"
+#include "support/json_lines.h"
 
 namespace qm::test {
 
@@ -49,11 +50,7 @@ class MobileAdsTest : public GameTest {
     if (dt > 0) runtime_->Frame(dt);
   }
   std::vector<nlohmann::ordered_json> Records(const char* file) {
-    std::vector<nlohmann::ordered_json> out;
-    std::ifstream in(data_.path() / file);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(nlohmann::ordered_json::parse(line));
-    return out;
+    return ReadJsonLines(data_.path() / file);
   }
   std::vector<nlohmann::ordered_json> Named(const char* file, const std::string& name) {
     std::vector<nlohmann::ordered_json> out;

@@ -8,6 +8,7 @@
 #include "services/desktop_services.h"
 #include "services/file_remote_config.h"
 #include "services/jsonl_file.h"
+#include "support/json_lines.h"
 #include "support/runtime_fixture.h"
 
 namespace qm::services {
@@ -17,14 +18,6 @@ namespace fs = std::filesystem;
 
 void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
-}
-
-std::vector<nlohmann::ordered_json> Lines(const fs::path& file) {
-  std::vector<nlohmann::ordered_json> out;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(nlohmann::ordered_json::parse(line));
-  return out;
 }
 
 bool FetchOk(FileRemoteConfig& rc) {
@@ -118,7 +111,7 @@ TEST(DesktopServicesTest, EventsAndRevenueAreRecordedOneObjectALineInOrder) {
   set.attribution->SendEvent("completed_level_1", {});
   set.attribution->LogAdRevenue("house", "mediation", 0.5, "USD", {{"ad_unit", "inter"}});
 
-  auto analytics = Lines(dir.path() / kAnalyticsFile);
+  auto analytics = test::ReadJsonLines(dir.path() / kAnalyticsFile);
   ASSERT_EQ(analytics.size(), 2u);
   EXPECT_EQ(analytics[0]["name"], "ad_impression");
   EXPECT_TRUE(analytics[0]["time"].is_string());
@@ -131,7 +124,7 @@ TEST(DesktopServicesTest, EventsAndRevenueAreRecordedOneObjectALineInOrder) {
   EXPECT_EQ(analytics[1]["name"], "start_level_001");
   EXPECT_TRUE(analytics[1]["parameters"].empty());
 
-  auto attribution = Lines(dir.path() / kAttributionFile);
+  auto attribution = test::ReadJsonLines(dir.path() / kAttributionFile);
   ASSERT_EQ(attribution.size(), 2u);
   EXPECT_EQ(attribution[0]["name"], "completed_level_1");
   EXPECT_EQ(attribution[1]["name"], "ad_revenue");
@@ -158,7 +151,7 @@ TEST(DesktopServicesTest, EachEventIsInTheFileAsSoonAsItIsLogged) {
   JsonlFile file(dir.path() / "events.jsonl");
   for (int i = 0; i < 3; ++i) {
     file.Append("e", {{"i", i}});
-    auto lines = Lines(dir.path() / "events.jsonl");
+    auto lines = test::ReadJsonLines(dir.path() / "events.jsonl");
     ASSERT_EQ(lines.size(), static_cast<size_t>(i + 1));
     EXPECT_EQ(lines.back()["parameters"]["i"], i);
   }
@@ -171,7 +164,7 @@ TEST(DesktopServicesTest, AFolderThatAppearsLaterGetsTheNextEvents) {
   file.Append("lost", {});
   std::filesystem::create_directories(folder);
   file.Append("kept", {});
-  auto lines = Lines(folder / "events.jsonl");
+  auto lines = test::ReadJsonLines(folder / "events.jsonl");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["name"], "kept");
 }
@@ -180,7 +173,7 @@ TEST(DesktopServicesTest, BadTextInANameIsReplacedNotThrown) {
   test::TempDir dir;
   JsonlFile file(dir.path() / "events.jsonl");
   file.Append("bad\xff name", {{"k", "v\xfe"}});
-  auto lines = Lines(dir.path() / "events.jsonl");
+  auto lines = test::ReadJsonLines(dir.path() / "events.jsonl");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0]["name"].get<std::string>().find("name"), std::string::npos);
 }
@@ -197,7 +190,7 @@ TEST(DesktopServicesTest, LinesFromSeveralThreadsStayWhole) {
         file.Append("e", {{"thread", t}, {"i", i}, {"pad", std::string(300, 'x')}});
     });
   for (auto& th : threads) th.join();
-  auto lines = Lines(dir.path() / "events.jsonl");  // throws on a torn line
+  auto lines = test::ReadJsonLines(dir.path() / "events.jsonl");  // throws on a torn line
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kEach));
 }
 
