@@ -639,6 +639,7 @@ SceneLoad SceneRuntime::LoadSceneAsync(const std::string& name, bool allowActiva
 }
 
 void SceneRuntime::AdvanceSceneLoads() {
+  if (loads_.empty()) return;  // nearly every frame: no copy of an empty list
   // Preparing a scene takes a few frames; activation waits at 0.9 until it is allowed.
   constexpr int kPrepareFrames = 6;
   auto loads = loads_;
