@@ -244,8 +244,8 @@ TEST_F(GameWindowTest, AKeptPopupShowsWhatDrawingItShowsAndFollowsATabChange) {
     ASSERT_NO_FATAL_FAILURE(Open(360, 640, software));
     RunToLevel();
     UIManager* ui = UIManager::Instance();
-    ASSERT_TRUE(ui && ui->_shopView);
-    ShopView& shop = *ui->_shopView;
+    ASSERT_TRUE(ui && ui->Shop());
+    ShopView& shop = *ui->Shop();
     ui->ShowShopView();
     // Until the opening has played out (its tweens run on real time).
     for (int i = 0; i < 600 && !shop._isAllowClick; ++i) window_->RunFrame();
