@@ -48,6 +48,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool software) {
               "); drawing in software");
   }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Without this SDL makes a hidden OpenGL window to ask the driver's vendor before it picks
+  // how to show the software picture, and Mesa (with LLVM, some 70 MB) stays loaded for good.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 

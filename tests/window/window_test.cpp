@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -289,6 +290,21 @@ TEST_F(GameWindowTest, TinyWideAndHugeWindowsStayLetterboxedPortrait) {
     EXPECT_LE(shown->h, outH);
     EXPECT_TRUE(shown->w == outW || shown->h == outH) << "the picture should touch two sides";
     SDL_FreeSurface(shown);
+  }
+}
+
+// The software renderer shows its picture through the X server's shared memory; loading an
+// OpenGL driver on the way (Mesa with LLVM) would hold some 70 MB for nothing.
+TEST_F(GameWindowTest, TheSoftwareRendererLoadsNoOpenGLDriver) {
+  REQUIRE_DISPLAY();
+  ASSERT_NO_FATAL_FAILURE(Open(360, 640, true));
+  for (int i = 0; i < 3; ++i) window_->RunFrame();
+  std::ifstream maps("/proc/self/maps");
+  ASSERT_TRUE(maps.good());
+  std::string line;
+  while (std::getline(maps, line)) {
+    EXPECT_EQ(line.find("_dri.so"), std::string::npos) << line;
+    EXPECT_EQ(line.find("libLLVM"), std::string::npos) << line;
   }
 }
 
