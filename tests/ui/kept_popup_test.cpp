@@ -76,7 +76,7 @@ TEST_F(KeptPopupTest, TheShopKeptIsTheShopDrawnAndFollowsEachChangeInItsFrame) {
   UserData::_carSkinData("1101000");
   UserData::_coin(450);
   Ui().ShowShopView();
-  ShopView& shop = *Ui()._shopView;
+  ShopView& shop = *Ui().Shop();
   // Opening: the card scales and fades in, drawn part by part, the picture the same.
   for (int i = 0; i < 12; ++i) ASSERT_EQ(FrameDiff(), 0) << "opening frame " << i;
   RunSeconds(0.5);

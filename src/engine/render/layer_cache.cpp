@@ -125,6 +125,22 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
       count = 4;
     }
   }
+  // Where the copy lands in output pixels: on whole pixels (a window of the canvas's size,
+  // or one scaled evenly) every texel goes to one pixel, and sampling the nearest one gives
+  // the same picture as filtering for a good part less of the rasteriser's work.
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  bool aligned = true;
+  for (int k = 0; k < count && aligned; ++k) {
+    const SDL_Rect& p = pieces[k];
+    aligned = whole((static_cast<float>(viewport.x) + static_cast<float>(p.x) / px) * sx) &&
+              whole((static_cast<float>(viewport.y) + static_cast<float>(p.y) / py) * sy) &&
+              whole(static_cast<float>(p.w) / px * sx) && whole(static_cast<float>(p.h) / py * sy);
+  }
+  SDL_SetTextureScaleMode(slot->texture, aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   for (int k = 0; k < count; ++k) {
     const SDL_Rect& p = pieces[k];
     if (p.w <= 0 || p.h <= 0) continue;
@@ -137,12 +153,22 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   return true;
 }
 
+bool LayerCache::Keeps(const Canvas& canvas) const {
+  const Vec2 shift = canvas.worldShift();
+  return usable_ && canvas.sdl() == renderer_ && shift.x == 0 && shift.y == 0;
+}
+
 uint64_t LayerCache::Probe(Canvas& canvas, const std::vector<Renderer*>& order,
                            SDL_Color background) {
   ++frame_;
   lastCopied_ = lastBuilt_ = 0;
   probed_ = true;
-  if (!usable_ || canvas.sdl() != renderer_) return 0;
+  // A shake moves the whole world for a few frames. Its frames are drawn as they are and
+  // teach the cache nothing: had they counted as changes, every still renderer would have
+  // become a mover and waited out its settling after the shake, drawing everything for half
+  // a second. Once the shake is over, the world is compared with the frame before it and the
+  // kept layer is copied at once.
+  if (!Keeps(canvas)) return 0;
   // What each renderer would draw this frame, and whether that is what it drew the last.
   Canvas probe(nullptr, canvas.width(), canvas.height());
   probe.SetView(canvas.view());
@@ -177,7 +203,7 @@ uint64_t LayerCache::Probe(Canvas& canvas, const std::vector<Renderer*>& order,
 void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background) {
   if (!probed_) Probe(canvas, order, background);
   probed_ = false;
-  if (!usable_ || canvas.sdl() != renderer_) {
+  if (!Keeps(canvas)) {
     for (Renderer* r : order) r->Draw(canvas);
     return;
   }

@@ -79,6 +79,8 @@ class LayerCache {
   int growFrames_ = 0;
   int lastCopied_ = 0, lastBuilt_ = 0;
   bool probed_ = false;  // Probe ran for the frame being drawn
+  // Whether this frame of `canvas` goes through the kept layers (not while a shake moves it).
+  bool Keeps(const Canvas& canvas) const;
   PopupCache ui_;
 };
 
