@@ -116,6 +116,15 @@ TEST_F(KeptPopupTest, TheShopKeptIsTheShopDrawnAndFollowsEachChangeInItsFrame) {
     }
     EXPECT_TRUE(copied) << "the still shop's frame was not copied whole";
   }
+  // A selection in every frame: the kept picture stays, each frame draws the two cells (and
+  // the picture at the top) again over it.
+  bool copied = false;
+  for (int i = 0; i < 12; ++i) {
+    shop.SelectItemShop(*shop._listItemShop[0][static_cast<size_t>(i % 2)]);
+    ASSERT_EQ(FrameDiff(), 0) << "selection frame " << i;
+    copied = copied || Kept().lastFrameCopied();
+  }
+  EXPECT_TRUE(copied) << "no frame of the changing selection came from the kept picture";
 }
 
 // Under the open shop the world changes: the kept picture of the whole frame is copied and the

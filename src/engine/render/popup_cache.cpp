@@ -31,6 +31,8 @@ constexpr uint64_t kSettleFrames = 30;
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
 // Frames a moved world must hold still before the kept frame is made anew where it rests.
 constexpr int kRestFrames = 8;
+// Frames between two tries at keeping a frame whose parts never hold still.
+constexpr uint64_t kRetryFrames = 30;
 
 }  // namespace
 
@@ -375,6 +377,8 @@ bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<Worl
   const bool calm = Moved(looks_, looks, step) && small(step.Pixels(w, h));
   looks_ = looks;
   KeptTextures::Slot* slot = keptKey_ ? textures_.Find(keptKey_, w, h, kFrameFormat) : nullptr;
+  const bool anyKept = slot != nullptr;
+  ++sinceKept_;
   if (slot && keptKey_ != frameKey_) {
     // The same renderers, some of which changed, and parts of it that changed, came or went
     // (a coin passing over a still part takes it out): the picture holds outside where they
@@ -437,6 +441,9 @@ bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<Worl
   // stretch (a cloud step, a new price), or when the UI has held and the world changes
   // little (a car settling). A tween changes it every frame, and is drawn as ever.
   frameBuild_ = held || before || (uiHeld && calm);
+  // A UI that keeps changing between a few looks (a selection every frame) never holds: it
+  // is kept now and then all the same, as the picture its changes are drawn over.
+  frameBuild_ = frameBuild_ || sinceKept_ >= (anyKept ? kRetryFrames : 2);
   // Drawn as ever but for the parts outside it, the card's layer may hold only parts in it.
   for (const Layer& layer : layers_)
     for (size_t m : layer.members) frameBuild_ = frameBuild_ && inFrame_[m];
@@ -472,6 +479,7 @@ void PopupCache::KeepFrame(Canvas& canvas) {
   keptMembers_ = members_;
   keptLooks_ = looks_;
   frameKept_ = true;
+  sinceKept_ = 0;
 }
 
 void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vector<SDL_Rect> clips,

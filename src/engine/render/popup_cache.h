@@ -154,6 +154,7 @@ class PopupCache {
   bool frameCopied_ = false, frameBuild_ = false, frameKept_ = false;
   bool copiedBefore_ = false;  // the frame before copied the kept frame
   int stillFrames_ = 0;        // frames the key has held
+  uint64_t sinceKept_ = 0;     // frames since the picture was last kept
   // The kept picture's own key, and its world and UI as they were when it was made.
   uint64_t keptKey_ = 0;
   struct Member {
