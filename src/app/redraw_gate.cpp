@@ -104,8 +104,8 @@ void RedrawGate::Render() {
     return;
   }
   if (shownKnown_ && !alike) {
-    // A busy scene changes every frame: after a few changes in a row, draw a growing number
-    // of frames without probing them (up to kMaxProbeGap), then look again.
+    // A busy scene changes every frame: after a few changes in a row, draw a frame or two
+    // without probing them (up to kMaxProbeGap), then look again.
     ++changedInARow_;
     if (changedInARow_ >= 3)
       unprobed_ = std::min(1 << std::min(changedInARow_ - 3, 8), kMaxProbeGap);

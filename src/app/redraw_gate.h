@@ -57,8 +57,11 @@ class RedrawGate final : public FrameStage {
   /// the frame shown has it before the move counts as a change: the picture shown is never
   /// further off than that, under a pixel.
   static constexpr float kDriftPixels = 0.75f;
-  /// Most frames drawn unprobed in a row while every probe finds a change.
-  static constexpr int kMaxProbeGap = 8;
+  /// Most frames drawn unprobed in a row while every probe finds a change. Small: a probe
+  /// costs a fraction of a millisecond, a frame drawn blind after the scene has come to rest
+  /// (the loading view's closing animation just over) costs tens of milliseconds of the
+  /// rasteriser's work.
+  static constexpr int kMaxProbeGap = 2;
 
  private:
   // What a frame would show: the hash of everything but where it lands, and the points.
