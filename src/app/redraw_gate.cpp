@@ -1,6 +1,7 @@
 #include "app/redraw_gate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -78,6 +79,7 @@ void RedrawGate::Draw(bool known) {
 }
 
 void RedrawGate::Render() {
+  lastProbeMs_ = 0;
   if (!enabled_) {
     Draw(false);
     return;
@@ -88,7 +90,11 @@ void RedrawGate::Render() {
     Draw(false);
     return;
   }
+  const auto probeStart = std::chrono::steady_clock::now();
   Probe(probe_);
+  lastProbeMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - probeStart)
+          .count();
   const bool alike = shownKnown_ && Alike(probe_, shown_);
   const bool due = forced_ || time::RealNow() - shownAt_ >= kHeartbeatSeconds;
   if (!due && alike) {

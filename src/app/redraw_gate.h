@@ -47,6 +47,8 @@ class RedrawGate final : public FrameStage {
   /// Whether the last frame was drawn and shown.
   bool lastDrawn() const { return lastDrawn_; }
   int framesDrawn() const { return drawn_; }
+  /// Milliseconds the last frame's probe took (0 when it was not probed).
+  double lastProbeMs() const { return lastProbeMs_; }
   int framesSkipped() const { return skipped_; }
 
   /// Longest time the window keeps a picture without drawing it again.
@@ -79,6 +81,7 @@ class RedrawGate final : public FrameStage {
   int changedInARow_ = 0;  // probes that found a change, one after the other
   int unprobed_ = 0;       // frames still to draw before the next probe
   int drawn_ = 0, skipped_ = 0;
+  double lastProbeMs_ = 0;
 };
 
 }  // namespace qm::app

@@ -39,6 +39,7 @@ struct TimedemoOptions {
   bool touch = false;
   bool everyFrame = false;
   int width = 0, height = 0;
+  std::string frameLog;  // one JSON line per frame goes there when set
 };
 
 // Seconds since this process was started by exec (the kernel's start time, in clock ticks).
@@ -101,6 +102,14 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
       return kExitUsage;
     }
   }
+  std::ofstream frameLog;
+  if (!opts.frameLog.empty()) {
+    frameLog.open(opts.frameLog);
+    if (!frameLog) {
+      std::cerr << "quillmarsh timedemo: cannot write the frame log " << opts.frameLog << "\n";
+      return kExitUsage;
+    }
+  }
   // A private data folder unless one is given, as for sim and shot.
   std::filesystem::path tempDir;
   WindowOptions wo;
@@ -131,9 +140,35 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     double idleCpuFrom = -1, idleWallFrom = -1;
     int idleDrawnFrom = 0, idleFramesFrom = 0;
     bool running = true;
+    // What each frame did, for finding the slow ones: the part of the run it belongs to, its
+    // work, how that split, and what it drew or made anew.
+    const char* phase = "loading";
+    render::RenderStage& stage = window->renderStage();
+    int textsBefore = stage.text().made();
     auto frame = [&] {
       running = window->RunFrame();
       if (firstFrame < 0) firstFrame = SecondsSinceExec();
+      if (frameLog.is_open() && !window->frameWorkMs().empty()) {
+        const bool drawn = window->redrawGate().lastDrawn();
+        const int texts = stage.text().made();
+        nlohmann::json f = {{"frame", window->frames() - 1},
+                            {"phase", phase},
+                            {"work_ms", Round3(window->frameWorkMs().back())},
+                            {"drawn", drawn},
+                            {"probe_ms", Round3(window->redrawGate().lastProbeMs())},
+                            {"texts_made", texts - textsBefore}};
+        if (drawn) {
+          f["draw_ms"] = Round3(stage.lastDrawMs());
+          f["present_ms"] = Round3(stage.lastPresentMs());
+          f["triangles"] = stage.lastTriangles();
+          f["layers_built"] = stage.layers().lastBuilt();
+          f["layers_copied"] = stage.layers().lastCopied();
+          f["popup_layers_built"] = stage.layers().ui().lastBuilt();
+          f["popup_layers_copied"] = stage.layers().ui().lastCopied();
+        }
+        textsBefore = texts;
+        frameLog << f.dump() << "\n";
+      }
       return running;
     };
     // Through the loading screen to the level.
@@ -149,10 +184,12 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
       }
     }
     if (running) drawAllowed = SecondsSinceExec();
+    phase = "level";
     GameController* gc = FindFirstActive<GameController>();
     GameController::AttemptLog before = gc ? gc->attemptLog() : GameController::AttemptLog{};
     if (running && stroke && !stroke->points.empty()) {
       const auto& pts = stroke->points;
+      phase = "stroke";
       PushPointer(*window, SDL_MOUSEBUTTONDOWN, WorldToCanvas(pts.front()), opts.touch);
       for (size_t i = 1; i < pts.size() && running; ++i) {
         PushPointer(*window, SDL_MOUSEMOTION, WorldToCanvas(pts[i]), opts.touch);
@@ -161,6 +198,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
       if (running) frame();  // the last position reaches the line a frame later
       PushPointer(*window, SDL_MOUSEBUTTONUP, WorldToCanvas(pts.back()), opts.touch);
       outcome = "timeout";
+      phase = "drive";
       const double start = time::Now();
       while (running && frame()) {
         gc = FindFirstActive<GameController>();
@@ -183,6 +221,7 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     } else if (running) {
       // Left idle in the level.
       outcome = "idle";
+      phase = "idle";
       idleCpuFrom = CpuSeconds();
       idleWallFrom = time::RealNow();
       idleDrawnFrom = window->redrawGate().framesDrawn();
@@ -249,6 +288,8 @@ void AddTimedemoCommand(CLI::App& app, GlobalOptions& global, CommandRun& run) {
   cmd->add_flag("--every-frame", opts->everyFrame,
                 "Draw and show every frame, also those that look like the one before");
   cmd->add_flag("--software", global.software, "Draw with the software renderer");
+  cmd->add_option("--frame-log", opts->frameLog,
+                  "Write one JSON line per frame to this file: its work and what it drew");
   cmd->add_option("--width", opts->width, "Window width in pixels (default: fit the desktop)")
       ->check(CLI::Range(90, 8192));
   cmd->add_option("--height", opts->height, "Window height in pixels")

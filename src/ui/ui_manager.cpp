@@ -43,8 +43,6 @@ Ref<T> UIManager::LoadPopup(const std::string& path) {
 
 void UIManager::LoadAllPopups() {
   _winView = LoadPopup<WinView>("Views/WinView");
-  _shopView = LoadPopup<ShopView>("Views/ShopView");
-  if (ShopView* shop = _shopView.get()) shop->LoadShopData();
   _settingView = LoadPopup<SettingView>("Views/SettingView");
   _tutorialView = LoadPopup<TutorialView>("Views/TutorialView");
   _shopHintView = LoadPopup<ShopHintView>("Views/ShopHintView");
@@ -59,9 +57,18 @@ void UIManager::ShowWinView() {
   view->OnFadeIn();
 }
 
+ShopView* UIManager::Shop() {
+  if (!_shopAsked && !gameObject().IsDestroyPending()) {
+    _shopAsked = true;
+    _shopView = LoadPopup<ShopView>("Views/ShopView");
+    if (ShopView* shop = _shopView.get()) shop->LoadShopData();
+  }
+  return _shopView.get();
+}
+
 void UIManager::ShowShopView() {
   requests.push_back(View::Shop);
-  ShopView* view = _shopView.get();
+  ShopView* view = Shop();
   if (!view) return;
   view->gameObject().SetActive(true);
   view->transform().SetAsLastSibling();

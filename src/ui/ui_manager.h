@@ -1,6 +1,8 @@
 #pragma once
 // The screen manager: makes the five popups once from their view assets, parks them hidden
-// under one parent and shows them on request; it also shows the rate-limited toast.
+// under one parent and shows them on request; it also shows the rate-limited toast. The shop,
+// the largest of them by far (a cell with a picture for every skin and trail), is made when
+// it is first wanted: most sessions never open it (a headless run never does).
 #include <string>
 #include <vector>
 
@@ -19,12 +21,13 @@ class UIManager : public Singleton<UIManager> {
   std::string TypeName() const override { return "UIManager"; }
   Ref<GameObject> _popupParent;
   Ref<WinView> _winView;
-  Ref<ShopView> _shopView;
+  Ref<ShopView> _shopView;  // made on first use: see Shop()
   Ref<SettingView> _settingView;
   Ref<TutorialView> _tutorialView;
   Ref<ShopHintView> _shopHintView;
   PrefabPtr _toast;
   bool _allowToast = false;
+  bool _shopAsked = false;  // Shop() has tried to make it (a missing asset is logged once)
 
   enum class View { ShopHint, Win, Shop, Setting };
   /// Popups asked for, in order (the level flow's tests read it).
@@ -42,6 +45,9 @@ class UIManager : public Singleton<UIManager> {
   void DisposeTut() { Tutorial().DisposeTut(); }
   int Count(View v) const;
 
+  /// The shop, made, filled and parked hidden the first time it is asked for; nullptr (logged
+  /// once) when its view asset did not load, or while the manager is going.
+  ShopView* Shop();
   /// The tutorial and settings views; a bare stand-in when the view's asset did not load,
   /// so the level flow runs on without the screen.
   TutorialView& Tutorial();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/user_data.h"
 #include "engine/render/layer_cache.h"
@@ -75,7 +76,7 @@ TEST_F(KeptPopupTest, TheShopKeptIsTheShopDrawnAndFollowsEachChangeInItsFrame) {
   UserData::_carSkinData("1101000");
   UserData::_coin(450);
   Ui().ShowShopView();
-  ShopView& shop = *Ui()._shopView;
+  ShopView& shop = *Ui().Shop();
   // Opening: the card scales and fades in, drawn part by part, the picture the same.
   for (int i = 0; i < 12; ++i) ASSERT_EQ(FrameDiff(), 0) << "opening frame " << i;
   RunSeconds(0.5);
@@ -105,8 +106,64 @@ TEST_F(KeptPopupTest, TheShopKeptIsTheShopDrawnAndFollowsEachChangeInItsFrame) {
     change.apply();
     EXPECT_EQ(FrameDiff(), 0) << "the frame of the change";
     EXPECT_EQ(FrameDiff(), 0) << "the frame after";
-    EXPECT_GT(Kept().lastCopied(), 0);
+    EXPECT_TRUE(Kept().lastCopied() > 0 || Kept().lastFrameKept() || Kept().lastFrameCopied());
+    // Once still again, the whole frame comes from its kept picture (the car still settles
+    // and the clouds step beside it, which may draw a frame the usual way).
+    bool copied = false;
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_EQ(FrameDiff(), 0) << "still frame " << i;
+      copied = copied || Kept().lastFrameCopied();
+    }
+    EXPECT_TRUE(copied) << "the still shop's frame was not copied whole";
   }
+}
+
+// Under the open shop the world changes: the kept picture of the whole frame is copied and the
+// world drawn again only where it changed, until it rests; then the picture is made anew.
+TEST_F(KeptPopupTest, TheShopOverAChangingWorldIsTheShopDrawn) {
+  StartLevel(2);
+  UserData::_carSkinData("1101000");
+  Ui().ShowShopView();
+  RunSeconds(5);  // the car has settled
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(FrameDiff(), 0) << "still frame " << i;
+  ASSERT_TRUE(Kept().lastFrameCopied()) << "the still shop's frame was not copied whole";
+  // A small world renderer, some of it outside the card (under the backdrop only) and some
+  // under it: the one with the smallest box.
+  const std::vector<Renderer*> order = render::RenderersInDrawOrder();
+  const std::vector<render::WorldLook>& looks = layers_->looks();
+  ASSERT_EQ(order.size(), looks.size());
+  Renderer* small = nullptr;
+  float least = 1080.0f * 1920 / 8;
+  for (size_t k = 0; k < looks.size(); ++k) {
+    const float area = (looks[k].maxX - looks[k].minX) * (looks[k].maxY - looks[k].minY);
+    if (looks[k].minX < looks[k].maxX && looks[k].minY < looks[k].maxY && area < least &&
+        order[k]->visible())
+      least = area, small = order[k];
+  }
+  ASSERT_NE(small, nullptr) << "no small world renderer in the level";
+  const Color own = small->color;
+  const Color dim{own.r * 0.5f, own.g * 0.5f, own.b * 0.5f, own.a};
+  bool redrawnInPart = false;
+  for (int i = 0; i < 10; ++i) {
+    small->color = i % 2 == 0 ? dim : own;  // a change in every frame
+    ASSERT_EQ(FrameDiff(), 0) << "changing frame " << i;
+    const SDL_Rect dirty = Kept().dirty();
+    redrawnInPart = redrawnInPart || (Kept().lastFrameCopied() && dirty.w > 0 && dirty.h > 0 &&
+                                      dirty.w * dirty.h < 1080 * 1920 / 4);
+  }
+  EXPECT_TRUE(redrawnInPart) << "the world's change was never drawn over the kept frame";
+  // At rest in a colour not seen yet: kept anew after a few frames, then copied whole again.
+  small->color = {own.r * 0.25f, own.g * 0.25f, own.b * 0.25f, own.a};
+  bool keptAnew = false;
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(FrameDiff(), 0) << "resting frame " << i;
+    keptAnew = keptAnew || Kept().lastFrameKept();
+  }
+  EXPECT_TRUE(keptAnew);
+  EXPECT_TRUE(Kept().lastFrameCopied());
+  EXPECT_EQ(Kept().dirty().w, 0) << "a world at rest is drawn again";
+  small->color = own;
+  EXPECT_EQ(FrameDiff(), 0) << "back in its own colour";
 }
 
 TEST_F(KeptPopupTest, TheWinScreenKeptIsTheWinScreenDrawnWhileTheNeedleAndLightTurn) {
@@ -120,9 +177,15 @@ TEST_F(KeptPopupTest, TheWinScreenKeptIsTheWinScreenDrawnWhileTheNeedleAndLightT
     copied = copied || Kept().lastCopied() > 0;
   }
   EXPECT_TRUE(copied) << "nothing of the win screen was kept: the test shows nothing";
+  EXPECT_TRUE(Kept().lastFrameCopied()) << "the still bottom of the win screen is not kept";
   // Claimed: the needle stops and coins fly over the card.
   win.OnClickAds();
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(FrameDiff(), 0) << "frame " << i << " after the claim";
+  bool flat = false;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(FrameDiff(), 0) << "frame " << i << " after the claim";
+    flat = flat || Kept().lastFrameCopied();
+  }
+  EXPECT_TRUE(flat) << "no frame with the coins flying came from the kept picture";
 }
 
 }  // namespace

@@ -14,14 +14,30 @@ class PopupTest : public test::ScreenTest {};
 TEST_F(PopupTest, AllFivePopupsAreMadeOnceAndParkedHidden) {
   StartLevel(2);
   UIManager& ui = Ui();
-  Popup* views[] = {ui._winView.get(), ui._shopView.get(), ui._settingView.get(),
-                    ui._tutorialView.get(), ui._shopHintView.get()};
+  Popup* views[] = {ui._winView.get(), ui.Shop(), ui._settingView.get(), ui._tutorialView.get(),
+                    ui._shopHintView.get()};
   for (Popup* view : views) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->gameObject().activeSelf()) << view->TypeName();
     EXPECT_TRUE(view->_isAllowClick) << view->TypeName();
     EXPECT_EQ(view->transform().parent(), &ui._popupParent->transform());
   }
+}
+
+TEST_F(PopupTest, TheShopIsMadeWhenFirstWantedAndOnlyOnce) {
+  StartLevel(2);
+  UIManager& ui = Ui();
+  const int parked = ui._popupParent->transform().childCount();
+  EXPECT_EQ(ui._shopView, nullptr) << "the shop was made before anything wanted it";
+  ShopView* shop = ui.Shop();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(ui._popupParent->transform().childCount(), parked + 1);
+  EXPECT_FALSE(shop->gameObject().activeSelf());
+  EXPECT_FALSE(shop->_listItemShop[0].empty()) << "made but not filled with its cells";
+  ui.ShowShopView();
+  EXPECT_EQ(ui.Shop(), shop);
+  EXPECT_TRUE(shop->gameObject().activeSelf());
+  EXPECT_EQ(ui._popupParent->transform().childCount(), parked + 1) << "a second shop was made";
 }
 
 TEST_F(PopupTest, AMissingOrMistypedViewIsNamedAndLeavesNothingBehind) {
@@ -84,7 +100,7 @@ TEST_F(PopupTest, AShowDuringTheExitAnimationEndsHidden) {
   StartLevel(2);
   Ui().ShowShopView();
   RunSeconds(0.5);
-  ShopView& shop = *Ui()._shopView;
+  ShopView& shop = *Ui().Shop();
   shop.OnClickHide();
   Frames(3);
   Ui().ShowShopView();

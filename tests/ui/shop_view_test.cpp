@@ -15,7 +15,7 @@ namespace {
 
 class ShopViewTest : public test::ScreenTest {
  protected:
-  ShopView& Shop() { return *Ui()._shopView; }
+  ShopView& Shop() { return *Ui().Shop(); }
   void OpenShop() {
     Tap(Controller()._btnShop.get());
     RunSeconds(0.5);
@@ -170,7 +170,7 @@ TEST_F(ShopViewTest, OpeningFromTheHintClicksTwice) {
   EXPECT_EQ(ButtonSounds(), 2) << "the hint's close, then the tab selection";
   RunSeconds(0.5);
   EXPECT_FALSE(Ui()._shopHintView->gameObject().activeSelf());
-  EXPECT_TRUE(Ui()._shopView->gameObject().activeSelf());
+  EXPECT_TRUE(Ui().Shop()->gameObject().activeSelf());
 }
 
 TEST_F(ShopViewTest, FreeCoinsAddAHundredAndTheLabelCatchesUp) {

@@ -244,8 +244,8 @@ TEST_F(GameWindowTest, AKeptPopupShowsWhatDrawingItShowsAndFollowsATabChange) {
     ASSERT_NO_FATAL_FAILURE(Open(360, 640, software));
     RunToLevel();
     UIManager* ui = UIManager::Instance();
-    ASSERT_TRUE(ui && ui->_shopView);
-    ShopView& shop = *ui->_shopView;
+    ASSERT_TRUE(ui && ui->Shop());
+    ShopView& shop = *ui->Shop();
     ui->ShowShopView();
     // Until the opening has played out (its tweens run on real time).
     for (int i = 0; i < 600 && !shop._isAllowClick; ++i) window_->RunFrame();
@@ -255,7 +255,9 @@ TEST_F(GameWindowTest, AKeptPopupShowsWhatDrawingItShowsAndFollowsATabChange) {
     SDL_Surface* kept = window_->RedrawAndReadBack();
     // The software renderer keeps a card only unscaled (a scaled one shows seams between its
     // bands); the kept-popup tests draw it at 1080 x 1920.
-    if (!software) EXPECT_GT(stage.layers().ui().lastCopied(), 0) << "nothing of the shop was kept";
+    if (!software) {
+      EXPECT_GT(stage.layers().ui().lastCopied(), 0) << "nothing of the shop was kept";
+    }
     shop.OnClickTab(1);
     SDL_Surface* changed = window_->RedrawAndReadBack();
     stage.SetLayersKept(false);

@@ -28,6 +28,9 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t phases) {
   c->owner_ = this;
   c->phases_ = phases;
   Component& ref = *c;
+  // Most objects carry two components (a rectangle and what it shows): room for both at once
+  // instead of growing 1, 2 (an allocation less per object of a build).
+  if (components_.capacity() == 0) components_.reserve(2);
   components_.push_back(std::move(c));
   ++componentsVersion_;
   CurrentScenes().OnAttached(ref);

@@ -476,7 +476,36 @@ void SceneRuntime::Resume(SequenceEntry& e) {
     e.handle = {};
     e.keepAlive.reset();
     sequencesHaveFinished_ = true;
+    return;
   }
+  NoteWait(e);  // its new wait, whether resumed by a pass or when started
+}
+
+void SceneRuntime::NoteWait(const SequenceEntry& e) {
+  if (e.finished || !e.handle) return;
+  const auto& p = e.handle.promise();
+  switch (p.wait) {
+    case WaitKind::ScaledSeconds:
+      due_.scaledUntil = std::min(due_.scaledUntil, p.until);
+      break;
+    case WaitKind::RealSeconds:
+      due_.realUntil = std::min(due_.realUntil, p.until);
+      break;
+    case WaitKind::NextFrame:
+    case WaitKind::None:
+      due_.nextFrame = true;
+      break;
+    case WaitKind::EndOfFrame:
+      due_.endOfFrame = true;
+      break;
+  }
+}
+
+// The same tests as a pass makes of each sequence, made once of the soonest of them all.
+bool SceneRuntime::MaybeDue(bool endOfFrame) const {
+  if (endOfFrame) return due_.endOfFrame;
+  return due_.nextFrame || clock.now >= due_.scaledUntil - 1e-9 ||
+         clock.realNow >= due_.realUntil - 1e-9;
 }
 
 void SceneRuntime::Finish(SequenceEntry& e) {
@@ -510,6 +539,11 @@ bool SceneRuntime::IsSequenceRunning(const Component& owner, SequenceId id) cons
 }
 
 void SceneRuntime::RunSequences(bool endOfFrame) {
+  // Most passes find every sequence still waiting (a few long waits through a whole level):
+  // the soonest of their waits says so without a look at each. A pass that looks works the
+  // soonest out again from what it sees and what it resumes.
+  if (!MaybeDue(endOfFrame)) return;
+  due_ = {};
   const size_t count = sequences_.size();  // sequences started now ran up to their first wait
   for (size_t i = 0; i < count; ++i) {
     SequenceEntry& e = *sequences_[i];
@@ -533,7 +567,10 @@ void SceneRuntime::RunSequences(bool endOfFrame) {
         ready = !endOfFrame;
         break;
     }
-    if (ready) Resume(e);
+    if (ready)
+      Resume(e);
+    else
+      NoteWait(e);
   }
 }
 
@@ -602,6 +639,7 @@ SceneLoad SceneRuntime::LoadSceneAsync(const std::string& name, bool allowActiva
 }
 
 void SceneRuntime::AdvanceSceneLoads() {
+  if (loads_.empty()) return;  // nearly every frame: no copy of an empty list
   // Preparing a scene takes a few frames; activation waits at 0.9 until it is allowed.
   constexpr int kPrepareFrames = 6;
   auto loads = loads_;

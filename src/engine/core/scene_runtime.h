@@ -1,6 +1,7 @@
 #pragma once
 // Engine-side state behind platform/scene.h, platform/time.h and platform/sequence.h:
 // the object lists, the clock, the sequence runner and scene loading.
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,19 @@ class SceneRuntime {
   };
   void Resume(SequenceEntry& e);
   void Finish(SequenceEntry& e);
+  // The soonest any waiting sequence can be due: the earliest scaled and real deadline and
+  // whether one waits for a next frame or for the end of a frame. It only ever errs early (a
+  // sequence that finished stays in it until the next pass), so a pass it rules out would
+  // have resumed nothing.
+  struct SequencesDue {
+    double scaledUntil = std::numeric_limits<double>::infinity();
+    double realUntil = std::numeric_limits<double>::infinity();
+    bool nextFrame = false;
+    bool endOfFrame = false;
+  };
+  SequencesDue due_;
+  void NoteWait(const SequenceEntry& e);
+  bool MaybeDue(bool endOfFrame) const;
   void CancelSequencesOf(const Component& owner);
   void CompactSequences();
   // What a caller knows of an object's activity: whether it and every object above it are

@@ -183,7 +183,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    // A parent of one child mostly gets a few: room for four at once instead of growing 1, 2,
+    // 4 (up to two allocations less per parent of a build).
+    auto& siblings = parent_->children_;
+    if (siblings.capacity() == 0) siblings.reserve(4);
+    siblings.push_back(this);
+  }
   if (keepWorld) {
     // Scale is kept as a product of the scale factors (a turn about the vertical axis stays
     // in the Euler angles, so a mirrored object is still recognised as turned).

@@ -425,15 +425,14 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   Begin(c.a == 255);
   runs_.push_back({indices_.size(), false});
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
-  vertices_.reserve(vertices_.size() + points.size());
   for (Vec2 p : points) {
     Vec2 q = m.Apply(p);
     vertices_.push_back({q.x, q.y, c});
   }
-  indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), c.a != 255);
   if (smooth_) Feather(base, indices_.size() - indices.size());
+  if (!renderer_) Flush();  // nothing to send: a probe keeps only its summary
 }
 
 void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
@@ -446,24 +445,44 @@ void Canvas::AddMesh(const Affine& toView, const std::vector<Vec2>& points,
   Begin(opaque);  // may flush: the base index is taken after it
   runs_.push_back({indices_.size(), false});
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
-  vertices_.reserve(vertices_.size() + points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     Vec2 q = m.Apply(points[i]);
     vertices_.push_back({q.x, q.y, ToSdl(i < colors.size() ? colors[i] : Color{})});
   }
-  indices_.reserve(indices_.size() + indices.size());
   for (uint32_t i : indices) indices_.push_back(base + i);
   Record(base, indices.size(), !opaque);
   if (smooth_) Feather(base, indices_.size() - indices.size());
+  if (!renderer_) Flush();
 }
 
 void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
   if (!recording_) return;
   if (points_) {
-    for (size_t i = base; i < vertices_.size(); ++i) {
-      const Vertex& v = vertices_[i];
-      Mix(&v.color, sizeof v.color);
-      points_->insert(points_->end(), {v.x, v.y});
+    // The colours are hashed a word (two points) at a time, and the points go after the ones
+    // before them.
+    const size_t count = vertices_.size() - base;
+    size_t at = points_->size();
+    points_->resize(at + 2 * count);
+    float* out = points_->data() + at;
+    uint64_t h = content_.hash ^ 0xcbf29ce484222325ull;
+    size_t i = base;
+    for (; i + 2 <= vertices_.size(); i += 2) {
+      uint32_t a, b;
+      std::memcpy(&a, &vertices_[i].color, 4);
+      std::memcpy(&b, &vertices_[i + 1].color, 4);
+      h = (h ^ (uint64_t{a} | uint64_t{b} << 32)) * 0x100000001b3ull;
+      h ^= h >> 29;
+    }
+    if (i < vertices_.size()) {
+      uint32_t a;
+      std::memcpy(&a, &vertices_[i].color, 4);
+      h = (h ^ a) * 0x100000001b3ull;
+      h ^= h >> 29;
+    }
+    content_.hash = h;
+    for (size_t k = base; k < vertices_.size(); ++k) {
+      *out++ = vertices_[k].x;
+      *out++ = vertices_[k].y;
     }
   } else {
     Mix(vertices_.data() + base, (vertices_.size() - base) * sizeof(Vertex));
@@ -476,10 +495,16 @@ void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
   }
   const size_t first = indices_.size() - indexCount;
   // Indices relative to this mesh: the same mesh hashes the same wherever it lands in a batch.
-  for (size_t i = first; i < indices_.size(); ++i) {
-    const uint32_t local = indices_[i] - base;
-    Mix(&local, sizeof local);
+  // Two at a time, a word each.
+  uint64_t h = content_.hash ^ 0xcbf29ce484222325ull;
+  size_t i = first;
+  for (; i + 2 <= indices_.size(); i += 2) {
+    h = (h ^ (uint64_t{indices_[i] - base} | uint64_t{indices_[i + 1] - base} << 32)) *
+        0x100000001b3ull;
+    h ^= h >> 29;
   }
+  if (i < indices_.size()) h = ((h ^ (indices_[i] - base)) * 0x100000001b3ull) ^ 1;
+  content_.hash = h;
   content_.triangles += indexCount / 3;
   content_.translucent = content_.translucent || translucent;
 }

@@ -49,7 +49,7 @@ KeptTextures::Slot* KeptTextures::Find(uint64_t key, int w, int h, Uint32 format
   return nullptr;
 }
 
-KeptTextures::Slot* KeptTextures::Claim(int w, int h, Uint32 format, uint64_t frame) {
+KeptTextures::Slot* KeptTextures::Claim(int w, int h, Uint32 format, uint64_t frame, int access) {
   Slot* pick = nullptr;
   if (slots_.size() < most_) {
     pick = &slots_.emplace_back();
@@ -58,12 +58,13 @@ KeptTextures::Slot* KeptTextures::Claim(int w, int h, Uint32 format, uint64_t fr
       if (s.lastUsed != frame && (!pick || s.lastUsed < pick->lastUsed)) pick = &s;
     if (!pick) return nullptr;
   }
-  if (pick->texture && (pick->w != w || pick->h != h || pick->format != format)) {
+  if (pick->texture &&
+      (pick->w != w || pick->h != h || pick->format != format || pick->access != access)) {
     SDL_DestroyTexture(pick->texture);
     pick->texture = nullptr;
   }
   if (!pick->texture) {
-    pick->texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    pick->texture = SDL_CreateTexture(renderer_, format, access, w, h);
     if (!pick->texture) {
       log::Warning("render: cannot make a " + what_ + ": " + SDL_GetError());
       failed_ = true;
@@ -74,6 +75,7 @@ KeptTextures::Slot* KeptTextures::Claim(int w, int h, Uint32 format, uint64_t fr
     pick->w = w;
     pick->h = h;
     pick->format = format;
+    pick->access = access;
   }
   pick->key = 0;
   return pick;

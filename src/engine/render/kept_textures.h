@@ -30,6 +30,7 @@ class KeptTextures {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     Uint32 format = 0;
+    int access = SDL_TEXTUREACCESS_TARGET;
     uint64_t key = 0;  // 0: holds nothing yet
     uint64_t lastUsed = 0;
   };
@@ -43,8 +44,8 @@ class KeptTextures {
   Slot* Find(uint64_t key, int w, int h, Uint32 format = 0);
   /// A texture of this size and format with its key cleared, to be drawn and given a key;
   /// nullptr when every one serves frame `frame` already, or when none can be made (logged,
-  /// and `failed()` from then on).
-  Slot* Claim(int w, int h, Uint32 format, uint64_t frame);
+  /// and `failed()` from then on). A streaming one (`access`) is filled with pixels instead.
+  Slot* Claim(int w, int h, Uint32 format, uint64_t frame, int access = SDL_TEXTUREACCESS_TARGET);
   /// Frees the textures not used since `keepFrames` before `frame`.
   void Expire(uint64_t frame);
   void Clear();

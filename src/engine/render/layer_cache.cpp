@@ -125,6 +125,22 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
       count = 4;
     }
   }
+  // Where the copy lands in output pixels: on whole pixels (a window of the canvas's size,
+  // or one scaled evenly) every texel goes to one pixel, and sampling the nearest one gives
+  // the same picture as filtering for a good part less of the rasteriser's work.
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+  bool aligned = true;
+  for (int k = 0; k < count && aligned; ++k) {
+    const SDL_Rect& p = pieces[k];
+    aligned = whole((static_cast<float>(viewport.x) + static_cast<float>(p.x) / px) * sx) &&
+              whole((static_cast<float>(viewport.y) + static_cast<float>(p.y) / py) * sy) &&
+              whole(static_cast<float>(p.w) / px * sx) && whole(static_cast<float>(p.h) / py * sy);
+  }
+  SDL_SetTextureScaleMode(slot->texture, aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   for (int k = 0; k < count; ++k) {
     const SDL_Rect& p = pieces[k];
     if (p.w <= 0 || p.h <= 0) continue;
@@ -137,19 +153,29 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   return true;
 }
 
-void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background) {
+bool LayerCache::Keeps(const Canvas& canvas) const {
+  const Vec2 shift = canvas.worldShift();
+  return usable_ && canvas.sdl() == renderer_ && shift.x == 0 && shift.y == 0;
+}
+
+uint64_t LayerCache::Probe(Canvas& canvas, const std::vector<Renderer*>& order,
+                           SDL_Color background) {
   ++frame_;
   lastCopied_ = lastBuilt_ = 0;
-  if (!usable_ || canvas.sdl() != renderer_) {
-    for (Renderer* r : order) r->Draw(canvas);
-    return;
-  }
+  probed_ = true;
+  // A shake moves the whole world for a few frames. Its frames are drawn as they are and
+  // teach the cache nothing: had they counted as changes, every still renderer would have
+  // become a mover and waited out its settling after the shake, drawing everything for half
+  // a second. Once the shake is over, the world is compared with the frame before it and the
+  // kept layer is copied at once.
+  if (!Keeps(canvas)) return 0;
   // What each renderer would draw this frame, and whether that is what it drew the last.
   Canvas probe(nullptr, canvas.width(), canvas.height());
   probe.SetView(canvas.view());
   probe.SetWorldShift(canvas.worldShift());
   probe.RecordContent(true);
   items_.clear();
+  looks_.clear();
   for (Renderer* r : order) {
     probe.ResetContent();
     r->Draw(probe);
@@ -159,8 +185,28 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     const bool steady = steadiness_.See(r->creationIndex(), hash, frame_);
     items_.push_back(
         {hash, c.triangles, steady, c.translucent, c.textured, c.minX, c.minY, c.maxX, c.maxY});
+    looks_.push_back({hash, c.minX, c.minY, c.maxX, c.maxY});
   }
   steadiness_.EndFrame();
+  // The whole world as drawn: a texture (its pixels are not in the hash) makes it unknown.
+  uint64_t world =
+      MixHash(3, (uint64_t{background.r} << 16) | (uint64_t{background.g} << 8) | background.b);
+  for (const Item& item : items_) {
+    if (item.textured) return 0;
+    world = MixHash(world, item.hash);
+  }
+  int w = 0, h = 0;
+  TargetPixelSize(renderer_, w, h);
+  return MixHash(MixHash(world, static_cast<uint64_t>(w)), static_cast<uint64_t>(h));
+}
+
+void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background) {
+  if (!probed_) Probe(canvas, order, background);
+  probed_ = false;
+  if (!Keeps(canvas)) {
+    for (Renderer* r : order) r->Draw(canvas);
+    return;
+  }
 
   const SDL_Color bg{background.r, background.g, background.b, 255};
   // Layer keys include the target's pixel size: a resize draws every layer anew.

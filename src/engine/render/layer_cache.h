@@ -33,6 +33,14 @@ class LayerCache {
   /// Draws `order` (the world's renderers in draw order) on `canvas`, whose view is set and
   /// whose target was just cleared to `background`.
   void Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background);
+  /// The first half of Draw on its own: looks at what `order` would draw and returns a key of
+  /// the whole world as drawn (0: unknown, as with a texture in it). The frame's Draw, if it
+  /// comes, uses this look; a frame whose world is put back whole from elsewhere (a kept
+  /// picture of the frame under an open popup) calls Skip instead, and the kept layers stay.
+  uint64_t Probe(Canvas& canvas, const std::vector<Renderer*>& order, SDL_Color background);
+  void Skip() { probed_ = false; }
+  /// What the last Probe found of each renderer (in `order`).
+  const std::vector<WorldLook>& looks() const { return looks_; }
 
   /// Layers copied from a texture, and layers drawn into one, in the last frame.
   int lastCopied() const { return lastCopied_; }
@@ -65,10 +73,14 @@ class LayerCache {
   KeptTextures textures_;
   Steadiness steadiness_;  // by creation index
   std::vector<Item> items_;
+  std::vector<WorldLook> looks_;
   uint64_t frame_ = 0;
   uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames
   int growFrames_ = 0;
   int lastCopied_ = 0, lastBuilt_ = 0;
+  bool probed_ = false;  // Probe ran for the frame being drawn
+  // Whether this frame of `canvas` goes through the kept layers (not while a shake moves it).
+  bool Keeps(const Canvas& canvas) const;
   PopupCache ui_;
 };
 

@@ -27,6 +27,10 @@ constexpr float kRampPixels = 2;
 // it each time).
 constexpr int kMoverChanges = 2;
 constexpr uint64_t kSettleFrames = 30;
+// The kept frame's pixels, as the software renderer's window has them.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_RGB888;
+// Frames a moved world must hold still before the kept frame is made anew where it rests.
+constexpr int kRestFrames = 8;
 
 }  // namespace
 
@@ -280,6 +284,158 @@ bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPie
   return true;
 }
 
+void PopupCache::PlanFrame(const std::vector<UiPiece>& pieces) {
+  const auto overlap = [](const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
+  // A still part joins unless a changing part drawn before it overlaps it (it would come out
+  // under that part); a part that does not join is drawn over the copy each frame, so later
+  // parts it overlaps stay out as well.
+  inFrame_.assign(items_.size(), false);
+  std::vector<Box> direct;
+  bool card = false;
+  frameUiKey_ = 13;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.box.empty()) {
+      inFrame_[i] = true;  // draws nothing
+      continue;
+    }
+    const bool blocked = std::any_of(direct.begin(), direct.end(),
+                                     [&](const Box& b) { return overlap(b, item.box); });
+    if (item.steady && !blocked) {
+      inFrame_[i] = true;
+      frameUiKey_ = MixHash(frameUiKey_, item.hash);
+      card = card ||
+             (pieces[i].opaque && pieces[i].cover.w >= kMinCover && pieces[i].cover.h >= kMinCover);
+    } else {
+      direct.push_back(item.box);
+    }
+  }
+  // Only under an open popup: a bare level keeps its layers as they are.
+  frameAllowed_ = card;
+}
+
+namespace {
+// Target pixels of the renderers whose looks differ between `a` and `b` (where they are in
+// either), with a pixel to spare; false when they are not the same renderers.
+bool Moved(const std::vector<WorldLook>& a, const std::vector<WorldLook>& b, int w, int h,
+           SDL_Rect& out) {
+  out = {};
+  if (a.size() != b.size()) return false;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].hash == b[i].hash) continue;
+    for (const WorldLook* l : {&a[i], &b[i]}) {
+      if (!(l->minX < l->maxX && l->minY < l->maxY)) continue;
+      x0 = std::min(x0, l->minX), y0 = std::min(y0, l->minY);
+      x1 = std::max(x1, l->maxX), y1 = std::max(y1, l->maxY);
+    }
+  }
+  if (!(x0 < x1 && y0 < y1)) return true;
+  // The software renderer draws no edge ramps: two pixels cover rounding.
+  const int ix0 = std::clamp(static_cast<int>(std::floor(x0)) - 2, 0, w);
+  const int iy0 = std::clamp(static_cast<int>(std::floor(y0)) - 2, 0, h);
+  const int ix1 = std::clamp(static_cast<int>(std::ceil(x1)) + 2, ix0, w);
+  const int iy1 = std::clamp(static_cast<int>(std::ceil(y1)) + 2, iy0, h);
+  out = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+  return true;
+}
+}  // namespace
+
+bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<WorldLook>& looks) {
+  frameCopied_ = frameBuild_ = frameKept_ = false;
+  dirty_ = {};
+  const bool before = copiedBefore_;
+  copiedBefore_ = false;
+  int w = 0, h = 0;
+  if (!prepared_ || !frameAllowed_ || world == 0 || canvas.sdl() != renderer_ ||
+      !TargetPixelSize(renderer_, w, h)) {
+    lastFrameKey_ = lastUiKey_ = 0;
+    looks_.clear();
+    return false;
+  }
+  // At most a quarter of the target is drawn again over the kept picture.
+  const auto small = [&](const SDL_Rect& r) { return r.w * r.h * 4 <= w * h; };
+  frameKey_ = MixHash(MixHash(world, frameUiKey_), canvas.smoothEdges() ? 3 : 5);
+  const bool held = frameKey_ == lastFrameKey_;
+  const bool uiHeld = frameUiKey_ == lastUiKey_;
+  stillFrames_ = held ? stillFrames_ + 1 : 0;
+  lastFrameKey_ = frameKey_;
+  lastUiKey_ = frameUiKey_;
+  SDL_Rect step{};
+  const bool calm = Moved(looks_, looks, w, h, step) && small(step);
+  looks_ = looks;
+  KeptTextures::Slot* slot = keptKey_ ? textures_.Find(keptKey_, w, h, kFrameFormat) : nullptr;
+  // The same UI over the same renderers, some of which changed: the picture holds outside
+  // where they were and are, when that is a small part of it. A world that has come to rest
+  // somewhere new is kept anew instead (a car settling holds still for a frame now and then
+  // between two physics steps: that is not rest yet).
+  if (slot && keptKey_ != frameKey_ &&
+      !(keptUiKey_ == frameUiKey_ && stillFrames_ < kRestFrames &&
+        Moved(keptLooks_, looks, w, h, dirty_) && small(dirty_)))
+    slot = nullptr;
+  if (slot) {
+    canvas.Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(slot->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(slot->texture, 255);
+    const SDL_Rect all{0, 0, w, h};
+    const SDL_FRect at{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    if (SDL_RenderCopyF(renderer_, slot->texture, &all, &at) == 0) {
+      slot->lastUsed = frame_;
+      frameCopied_ = copiedBefore_ = true;
+      // The world under a kept card is drawn whole where it is drawn again at all.
+      hole_ = {};
+      holeFor_ = -1;
+      return true;
+    }
+    log::Warning(std::string("render: copying the kept frame failed: ") + SDL_GetError());
+    slot->key = keptKey_ = 0;
+  }
+  dirty_ = {};
+  // Kept anew when it has held for a frame, at once for the first change after a still
+  // stretch (a cloud step, a new price), or when the UI has held and the world changes
+  // little (a car settling). A tween changes it every frame, and is drawn as ever.
+  frameBuild_ = held || before || (uiHeld && calm);
+  // Drawn as ever but for the parts outside it, the card's layer may hold only parts in it.
+  for (const Layer& layer : layers_)
+    for (size_t m : layer.members) frameBuild_ = frameBuild_ && inFrame_[m];
+  return false;
+}
+
+void PopupCache::KeepFrame(Canvas& canvas) {
+  int w = 0, h = 0;
+  if (!TargetPixelSize(renderer_, w, h)) return;
+  canvas.Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  KeptTextures::Slot* slot =
+      textures_.Claim(w, h, kFrameFormat, frame_, SDL_TEXTUREACCESS_STREAMING);
+  if (!slot) {
+    if (textures_.failed()) usable_ = false;
+    return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(slot->texture, nullptr, &pixels, &pitch) != 0) {
+    log::Warning(std::string("render: cannot fill the kept frame: ") + SDL_GetError());
+    return;
+  }
+  const SDL_Rect all{0, 0, w, h};
+  const bool read = SDL_RenderReadPixels(renderer_, &all, kFrameFormat, pixels, pitch) == 0;
+  SDL_UnlockTexture(slot->texture);
+  if (!read) {
+    log::Warning(std::string("render: cannot read the frame back to keep it: ") + SDL_GetError());
+    return;
+  }
+  slot->key = keptKey_ = frameKey_;
+  slot->lastUsed = frame_;
+  keptUiKey_ = frameUiKey_;
+  keptLooks_ = looks_;
+  frameKept_ = true;
+}
+
 void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vector<SDL_Rect> clips,
                          DrawPiece draw) {
   ++frame_;
@@ -291,6 +447,7 @@ void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vecto
   layers_.clear();
   hole_ = {};
   holeFor_ = -1;
+  frameAllowed_ = frameCopied_ = frameBuild_ = frameKept_ = false;
   if (!usable_ || canvas.sdl() != renderer_) return;
   Probe(canvas, pieces_, clips_, draw_);
   // SDL's software renderer fills the bands of a mesh drawn through a scale with seams
@@ -299,6 +456,7 @@ void PopupCache::Prepare(Canvas& canvas, std::vector<UiPiece> pieces, std::vecto
   if (!TargetPixelSize(renderer_, w, h)) return;
   const bool unscaled = w == canvas.width() && h == canvas.height();
   Plan(pieces_, clips_, premultiplied_ || unscaled);
+  if (!premultiplied_ && unscaled) PlanFrame(pieces_);
   // Smooth edges are not in the parts' hashes (they follow from the shapes).
   for (Layer& layer : layers_) layer.key = MixHash(layer.key, canvas.smoothEdges() ? 3 : 5);
   // While a card's layer is there already, what is drawn under it (the world's kept layer,
@@ -332,6 +490,49 @@ void PopupCache::Draw(Canvas& canvas) {
     if (canvas.sdl()) SetCut(canvas.sdl(), clips, clip);
     applied = clip;
   };
+  // The parts the kept frame does not hold, in order, over it.
+  const auto drawRest = [&] {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (inFrame_[i]) continue;
+      cut(pieces[i].clip);
+      canvas.SetView(Affine{});
+      draw(i, canvas);
+    }
+  };
+  if (frameCopied_) {
+    if (dirty_.w > 0 && dirty_.h > 0) {
+      // Where the world moved, the parts of the picture over it, each in its cut there.
+      const Box area{static_cast<float>(dirty_.x), static_cast<float>(dirty_.y),
+                     static_cast<float>(dirty_.x + dirty_.w),
+                     static_cast<float>(dirty_.y + dirty_.h)};
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const Box& b = items_[i].box;
+        if (!inFrame_[i] || b.empty() || b.x1 <= area.x0 || area.x1 <= b.x0 || b.y1 <= area.y0 ||
+            area.y1 <= b.y0)
+          continue;
+        SDL_Rect in = dirty_;
+        if (pieces[i].clip >= 0 && static_cast<size_t>(pieces[i].clip) < clips.size()) {
+          const SDL_Rect& c = clips[pieces[i].clip];
+          const int x0 = std::max(in.x, c.x), y0 = std::max(in.y, c.y);
+          const int x1 = std::min(in.x + in.w, c.x + c.w), y1 = std::min(in.y + in.h, c.y + c.h);
+          if (x1 <= x0 || y1 <= y0) continue;
+          in = {x0, y0, x1 - x0, y1 - y0};
+        }
+        canvas.Flush();
+        SDL_RenderSetClipRect(renderer_, &in);
+        applied = -2;
+        canvas.SetView(Affine{});
+        draw(i, canvas);
+      }
+    }
+    drawRest();
+    cut(-1);
+    draw_ = nullptr;
+    textures_.Expire(frame_);
+    return;
+  }
+  // While the kept frame is made, the parts outside it wait until it is read back.
+  const bool build = frameBuild_;
   // Layer of each piece, and the layers that failed (their pieces are drawn as they are).
   std::vector<int> layerOf(pieces.size(), -1);
   for (size_t l = 0; l < layers_.size(); ++l)
@@ -344,6 +545,7 @@ void PopupCache::Draw(Canvas& canvas) {
       cut(-1);
       failed[next] = !Put(canvas, layers_[next], pieces, clips, draw);
     }
+    if (build && !inFrame_[i]) continue;
     const int l = layerOf[i];
     const bool base = l >= 0 && layers_[l].overCard && layers_[l].at == i;
     if (l >= 0 && !failed[l] && !base) continue;
@@ -359,6 +561,11 @@ void PopupCache::Draw(Canvas& canvas) {
   }
   cut(-1);
   canvas.SetHole({});
+  if (build) {
+    KeepFrame(canvas);
+    drawRest();
+    cut(-1);
+  }
   draw_ = nullptr;  // the frame's parts are not kept past it
 
   textures_.Expire(frame_);

@@ -15,6 +15,14 @@
 //   put back as it is, in any renderer;
 // - where the renderer can blend colour times alpha back (OpenGL), any run of still parts,
 //   drawn into a clear texture and put back with matching blending.
+//
+// Where the renderer cannot blend such a layer back (SDL's software renderer), the whole still
+// bottom of the frame is kept instead once a popup's card is open: the world, the level's own
+// UI, the backdrop, the card and every still part not drawn after a changing one it overlaps.
+// All of it is opaque, so one texture of the whole target holds it, read back from the target
+// in a frame drawn as ever and copied without blending after that; only the changing parts are
+// drawn over it. Any change in it (the world, a cloud step, a new part) draws a frame the
+// usual way again.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -38,6 +46,13 @@ struct UiPiece {
   SDL_FRect cover{};
 };
 
+/// One world renderer as a frame draws it: a hash of what it draws and its box (target pixels;
+/// empty while min > max).
+struct WorldLook {
+  uint64_t hash;
+  float minX, minY, maxX, maxY;
+};
+
 /// Cuts what `renderer` draws to `clips[clip]` (nothing for -1; an empty cut hides all).
 void SetCut(SDL_Renderer* renderer, const std::vector<SDL_Rect>& clips, int clip);
 
@@ -57,12 +72,25 @@ class PopupCache {
                DrawPiece draw);
   void Draw(Canvas& canvas);
   bool prepared() const { return prepared_; }
+  /// Between Prepare and Draw, given the key of the world as this frame draws it and what
+  /// each of its renderers draws (LayerCache::Probe; key 0: unknown): true when the kept
+  /// picture of the frame's still bottom was copied over the whole target, so the clearing
+  /// and the world are drawn only inside dirty() and Draw draws the rest. False: the frame is
+  /// drawn as ever (and may be kept).
+  bool PutFrame(Canvas& canvas, uint64_t world, const std::vector<WorldLook>& looks);
+  /// Target pixels where the world moved since the kept picture was made (a car settling
+  /// under a popup): after PutFrame, the world is drawn again inside it, and so are the parts
+  /// of the picture over it. Empty: nothing moved.
+  SDL_Rect dirty() const { return frameCopied_ ? dirty_ : SDL_Rect{}; }
   /// Canvas units that a kept card's copy covers this frame (empty: none).
   SDL_Rect hole() const { return prepared_ && holeFor_ >= 0 ? hole_ : SDL_Rect{}; }
 
   /// Layers copied from a texture, and layers drawn into one, in the last frame.
   int lastCopied() const { return lastCopied_; }
   int lastBuilt() const { return lastBuilt_; }
+  /// Whether the last frame copied its still bottom whole, and whether it kept it.
+  bool lastFrameCopied() const { return frameCopied_; }
+  bool lastFrameKept() const { return frameKept_; }
   /// Drops every texture (the next frames draw everything again).
   void Clear();
 
@@ -95,6 +123,10 @@ class PopupCache {
   bool Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
            const std::vector<SDL_Rect>& clips, const DrawPiece& draw);
   static SDL_Rect CopyPart(const Layer& layer, int w, int h, float px, float py);
+  // Which parts the kept frame holds (frameAllowed_: it may be kept at all).
+  void PlanFrame(const std::vector<UiPiece>& pieces);
+  // Reads the target back into a texture, as the kept frame.
+  void KeepFrame(Canvas& canvas);
 
   SDL_Renderer* renderer_;
   bool usable_ = true;
@@ -113,6 +145,20 @@ class PopupCache {
   DrawPiece draw_;
   SDL_Rect hole_{};
   int holeFor_ = -1;
+  // The kept frame: the parts in it, its key, and what this frame does with it (copies it,
+  // or draws the parts in it first, then reads it back, then draws the rest).
+  std::vector<bool> inFrame_;
+  bool frameAllowed_ = false;
+  uint64_t frameUiKey_ = 0;
+  uint64_t frameKey_ = 0, lastFrameKey_ = 0, lastUiKey_ = 0;
+  bool frameCopied_ = false, frameBuild_ = false, frameKept_ = false;
+  bool copiedBefore_ = false;  // the frame before copied the kept frame
+  int stillFrames_ = 0;        // frames the key has held
+  // The kept picture's own key, and its world and UI as they were when it was made.
+  uint64_t keptKey_ = 0, keptUiKey_ = 0;
+  std::vector<WorldLook> keptLooks_,
+      looks_;  // looks_: this frame's (the last one's until PutFrame)
+  SDL_Rect dirty_{};
 };
 
 }  // namespace qm::render

@@ -77,19 +77,47 @@ void DrawWorld(Canvas& canvas, const Camera& camera) {
 void DrawFrame(Canvas& canvas) {
   const Camera* camera = Camera::Main();
   const SDL_Color bg = ToSdl(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
-  SDL_SetRenderDrawColor(canvas.sdl(), bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(canvas.sdl());
+  const auto clear = [&] {
+    SDL_SetRenderDrawColor(canvas.sdl(), bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(canvas.sdl());
+  };
   if (camera && canvas.layers()) {
-    // Still layers come from the textures kept between frames; the target was just cleared.
-    // The UI is looked at first: what a kept popup card will cover need not be drawn.
+    // Still layers come from the textures kept between frames. The UI is looked at first:
+    // under an open popup the whole still frame may be kept (then neither the clearing nor
+    // the world is drawn), and what a kept popup card will cover need not be drawn.
+    LayerCache& layers = *canvas.layers();
     PrepareUi(canvas);
-    canvas.SetHole(canvas.layers()->ui().hole());
     SetWorldView(canvas, *camera);
-    canvas.layers()->Draw(canvas, RenderersInDrawOrder(), bg);
-    canvas.Flush();
+    const std::vector<Renderer*> order = RenderersInDrawOrder();
+    const uint64_t world = layers.Probe(canvas, order, bg);
+    if (layers.ui().PutFrame(canvas, world, layers.looks())) {
+      // Copied whole: the world again only where it moved since.
+      const SDL_Rect dirty = layers.ui().dirty();
+      if (dirty.w > 0 && dirty.h > 0) {
+        // (Clearing ignores the cut: the background is filled in.)
+        SDL_RenderSetClipRect(canvas.sdl(), &dirty);
+        SDL_SetRenderDrawBlendMode(canvas.sdl(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(canvas.sdl(), bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(canvas.sdl(), &dirty);
+        SDL_SetRenderDrawBlendMode(canvas.sdl(), SDL_BLENDMODE_BLEND);
+        layers.Draw(canvas, order, bg);
+        canvas.Flush();
+        SDL_RenderSetClipRect(canvas.sdl(), nullptr);
+      } else {
+        layers.Skip();
+      }
+    } else {
+      clear();
+      canvas.SetHole(layers.ui().hole());
+      SetWorldView(canvas, *camera);
+      layers.Draw(canvas, order, bg);
+      canvas.Flush();
+    }
   } else if (camera) {
+    clear();
     DrawWorld(canvas, *camera);
   } else {
+    clear();
     // Said once per runtime: window mode would say it every frame.
     static uint64_t warnedFor = 0;
     if (warnedFor != Runtime::Generation()) {

@@ -1,6 +1,7 @@
 #include "engine/render/stage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -33,6 +34,8 @@ void RenderStage::Render() {
   SDL_RenderGetLogicalSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   Canvas canvas(renderer_, w, h, &text_);
   // Smooth edges where blending is free (OpenGL). SDL's software renderer keeps its still
   // layers opaque only, and blending every outline would cost it most of a frame.
@@ -52,7 +55,10 @@ void RenderStage::Render() {
   lastTriangles_ = canvas.trianglesDrawn();
   text_.Sweep();
   if (beforePresent_) std::exchange(beforePresent_, nullptr)();
+  const Clock::time_point drawn = Clock::now();
   if (present_) SDL_RenderPresent(renderer_);
+  lastDrawMs_ = std::chrono::duration<double, std::milli>(drawn - start).count();
+  lastPresentMs_ = std::chrono::duration<double, std::milli>(Clock::now() - drawn).count();
 }
 
 void RenderStage::Shake(int milliseconds) {

@@ -35,6 +35,10 @@ class RenderStage final : public FrameStage {
 
   /// Triangles of the last frame drawn (a layer copied from its texture counts none).
   size_t lastTriangles() const { return lastTriangles_; }
+  /// Milliseconds the last frame drawn took to hand its drawing to the renderer, and to show
+  /// it (with OpenGL most of the rasterising waits in the showing).
+  double lastDrawMs() const { return lastDrawMs_; }
+  double lastPresentMs() const { return lastPresentMs_; }
   /// The still layers kept between frames.
   const LayerCache& layers() const { return layers_; }
   /// The renderer lost what its target textures held (targets reset) or every texture
@@ -59,6 +63,7 @@ class RenderStage final : public FrameStage {
   bool smoothEdges_ = false;
   std::vector<Overlay> overlays_;
   size_t lastTriangles_ = 0;
+  double lastDrawMs_ = 0, lastPresentMs_ = 0;
   double shakeStart_ = 0, shakeEnd_ = 0;
   std::function<void()> beforePresent_;
 };

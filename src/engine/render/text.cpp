@@ -63,6 +63,7 @@ const TextCache::Text* TextCache::Get(const std::string& text, int pixelSize, in
     log::Warning("render: cannot make a texture for the text '" + text + "': " + SDL_GetError());
     return nullptr;
   }
+  ++made_;
   auto [it, inserted] = entries_.emplace(key, Entry{made, true});
   return &it->second.text;
 }

@@ -32,6 +32,8 @@ class TextCache {
   void Sweep();
   /// Frees every texture (the renderer lost them); the next frames make them again.
   void Clear();
+  /// Text textures made so far (each is a string rendered and uploaded).
+  int made() const { return made_; }
 
  private:
   TTF_Font* Font(int pixelSize);
@@ -43,6 +45,7 @@ class TextCache {
   SDL_Renderer* renderer_;
   bool ttfReady_ = false;
   bool fontFailed_ = false;
+  int made_ = 0;
   std::map<int, TTF_Font*> fonts_;
   std::map<Key, Entry> entries_;
 };

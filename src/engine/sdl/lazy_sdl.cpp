@@ -122,6 +122,10 @@ QM_LAZY(sdl, int, SDL_SetRenderDrawBlendMode, (SDL_Renderer * renderer, SDL_Blen
         (renderer, blendMode))
 QM_LAZY(sdl, int, SDL_SetRenderDrawColor,
         (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a), (renderer, r, g, b, a))
+QM_LAZY(sdl, int, SDL_LockTexture,
+        (SDL_Texture * texture, const SDL_Rect* rect, void** pixels, int* pitch),
+        (texture, rect, pixels, pitch))
+QM_LAZY(sdl, void, SDL_UnlockTexture, (SDL_Texture * texture), (texture))
 QM_LAZY(sdl, int, SDL_SetTextureAlphaMod, (SDL_Texture * texture, Uint8 alpha), (texture, alpha))
 QM_LAZY(sdl, int, SDL_SetTextureBlendMode, (SDL_Texture * texture, SDL_BlendMode blendMode),
         (texture, blendMode))

@@ -122,5 +122,72 @@ TEST_F(SequenceTest, SequenceMayDestroyItsOwnObject) {
   EXPECT_EQ(Sequencer::afterDestroy, 1);
 }
 
+// The runner passes over frames in which no wait can have ended; a wait begun anywhere (in
+// a sequence the pass resumes, in one it starts, in an Update, at the end of a frame) must
+// still end in its own frame while a long wait stands.
+class Starter : public Component {
+ public:
+  std::vector<std::string> log;
+  int startInUpdateAt = -1;
+  void Note(const std::string& what) {
+    log.push_back(what + "@" + std::to_string(time::FrameCount()));
+  }
+  Sequence Wait(std::string name, WaitKind kind, double seconds) {
+    switch (kind) {
+      case WaitKind::ScaledSeconds:
+        co_await WaitSeconds(seconds);
+        break;
+      case WaitKind::RealSeconds:
+        co_await WaitRealSeconds(seconds);
+        break;
+      case WaitKind::EndOfFrame:
+        co_await EndOfFrame();
+        break;
+      default:
+        co_await NextFrame();
+        break;
+    }
+    Note(name);
+  }
+  // Waits a frame, then starts a short wait of its own from inside the pass and ends.
+  Sequence Nesting() {
+    co_await NextFrame();
+    StartSequence(Wait("nested", WaitKind::ScaledSeconds, 0.1));
+    StartSequence(Wait("nested-eof", WaitKind::EndOfFrame, 0));
+  }
+  // Goes from one wait straight into a shorter one, due before any other.
+  Sequence LongThenShort() {
+    co_await WaitSeconds(0.05);
+    Note("first");
+    co_await WaitRealSeconds(0.05);
+    Note("second");
+  }
+  void Update() override {
+    if (static_cast<int>(time::FrameCount()) == startInUpdateAt)
+      StartSequence(Wait("from-update", WaitKind::ScaledSeconds, 0.05));
+  }
+};
+
+TEST_F(SequenceTest, WaitsBegunWhileALongWaitStandsEndInTheirOwnFrame) {
+  Starter& s = CreateObject("S").AddComponent<Starter>();
+  s.StartSequence(s.Wait("long", WaitKind::ScaledSeconds, 10));
+  s.StartSequence(s.Nesting());
+  s.StartSequence(s.LongThenShort());
+  s.startInUpdateAt = 20;
+  Frames(40);
+  // At 60 frames a second: 0.05 s ends in the 3rd frame after its start, 0.1 s in the 6th.
+  EXPECT_EQ(s.log, (std::vector<std::string>{"nested-eof@1", "first@3", "second@6", "nested@7",
+                                             "from-update@23"}));
+  // Real time goes on at time scale 0; scaled waits stand still until it is back.
+  s.log.clear();
+  time::SetTimeScale(0);
+  s.StartSequence(s.Wait("real", WaitKind::RealSeconds, 0.1));
+  s.StartSequence(s.Wait("scaled", WaitKind::ScaledSeconds, 0.05));
+  Frames(10);
+  time::SetTimeScale(1);
+  Frames(4);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"real@46", "scaled@53"}));
+}
+
 }  // namespace
 }  // namespace qm

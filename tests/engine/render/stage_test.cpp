@@ -130,5 +130,33 @@ TEST_F(StageTest, AStepperInsideOrOnTheStillWorldDoesNotRebuildItsLayer) {
   }
 }
 
+// A shake moves the whole world for a few frames. Its frames are drawn as they are (nothing
+// kept shows the world unshaken), and once it is over the still world is copied from its kept
+// layer in the very next frame: the shake must not make every still part look like a mover
+// that has to settle first.
+TEST_F(StageTest, AShakeDrawsTheWorldAsItIsAndKeepsTheLayerForAfterIt) {
+  Box({0, -3}, {10, 2}, {0.2f, 0.5f, 0.2f, 1}, 0);
+  for (int i = 0; i < 160; ++i)  // 320 triangles: enough to be kept
+    Box({-2.5f + 0.3f * (i % 16), -1.0f - 0.2f * (i / 16)}, {0.2f, 0.1f}, {0.4f, 0.3f, 0.1f, 1}, 2);
+  for (int f = 0; f < 5; ++f) runtime_->Frame();
+  ASSERT_EQ(stage_->layers().lastCopied(), 1) << "nothing was kept: the test shows nothing";
+  const Picture still = Window();
+
+  stage_->Shake(100);
+  runtime_->Frame();
+  int shaken = 0, moved = 0;
+  for (; stage_->ShakeOffset() != Vec2{} && shaken < 30; ++shaken) {
+    EXPECT_EQ(stage_->layers().lastCopied(), 0) << "shaken frame " << shaken;
+    moved += !(Window() == still);
+    runtime_->Frame();
+  }
+  ASSERT_GT(shaken, 1) << "the view never shook";
+  ASSERT_LT(shaken, 30) << "the shake never ended";
+  EXPECT_GT(moved, 0) << "the shake showed nothing";
+  EXPECT_TRUE(still == Window()) << "after the shake the world is not back where it was";
+  EXPECT_EQ(stage_->layers().lastCopied(), 1) << "the kept layer waited after the shake";
+  EXPECT_EQ(stage_->layers().lastBuilt(), 0) << "the kept layer was drawn anew after the shake";
+}
+
 }  // namespace
 }  // namespace qm::render::test
