@@ -10,8 +10,11 @@
 //   build/bench/qm_bench_screens_bench --benchmark_repetitions=20
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/level_session.h"
 #include "data/user_data.h"
@@ -74,15 +77,22 @@ void MoveWinScreen(int frame) {
 
 // Frames into `renderer` as the render stage draws them (text kept; still layers kept with
 // `kept`; smooth edges where the renderer is accelerated).
-// `step(frame)` moves the game on before each frame.
+// `step(frame)` moves the game on before each frame. Besides the mean, the counters give each
+// frame's own drawing time at the 95th percentile (p95_ms) and, where the whole still frame
+// can be kept (the software renderer), the share of frames copied from it (whole), the share
+// that made it anew (anew) and what those cost on average (anew_ms).
 void DrawFrames(benchmark::State& state, SDL_Renderer* renderer,
                 const std::function<void(int)>& step, bool kept, bool smooth) {
   render::TextCache text(renderer);
   render::LayerCache layers(renderer);
   Uint32 pixel = 0;
   int frame = 0;
+  std::vector<double> times;
+  double anewMs = 0;
+  int whole = 0, anew = 0;
   for (auto _ : state) {
     step(frame++);
+    const auto start = std::chrono::steady_clock::now();
     render::Canvas canvas(renderer, 1080, 1920, &text);
     if (kept) canvas.SetLayers(&layers);
     canvas.SetSmoothEdges(smooth);
@@ -95,8 +105,21 @@ void DrawFrames(benchmark::State& state, SDL_Renderer* renderer,
       SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     }
     text.Sweep();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times.push_back(ms);
+    whole += layers.ui().lastFrameCopied() ? 1 : 0;
+    if (layers.ui().lastFrameKept()) ++anew, anewMs += ms;
   }
   benchmark::DoNotOptimize(pixel);
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  const double n = static_cast<double>(times.size());
+  state.counters["p95_ms"] = times[std::min(times.size() - 1, static_cast<size_t>(n * 0.95))];
+  if (!kept || smooth) return;
+  state.counters["whole"] = whole / n;
+  state.counters["anew"] = anew / n;
+  if (anew > 0) state.counters["anew_ms"] = anewMs / anew;
 }
 
 // What happens between two frames: the game's frame for the shop, the win screen moved on.

@@ -145,10 +145,13 @@ int RunTimedemo(const TimedemoOptions& opts, const GlobalOptions& global) {
     const char* phase = "loading";
     render::RenderStage& stage = window->renderStage();
     int textsBefore = stage.text().made();
+    int logged = 0;
     auto frame = [&] {
       running = window->RunFrame();
       if (firstFrame < 0) firstFrame = SecondsSinceExec();
-      if (frameLog.is_open() && !window->frameWorkMs().empty()) {
+      // A frame that found the window closed did no work and is not a frame.
+      if (frameLog.is_open() && window->frames() > logged) {
+        logged = window->frames();
         const bool drawn = window->redrawGate().lastDrawn();
         const int texts = stage.text().made();
         nlohmann::json f = {{"frame", window->frames() - 1},

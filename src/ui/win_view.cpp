@@ -91,8 +91,11 @@ void WinView::PlayConfetti() {
   GameObject* confetti = _confeti.get();
   if (!confetti) return;
   // The last showing's tweens go first, all of them: each search runs through every tween
-  // playing, and would otherwise also go through the new pieces' tweens.
-  for (Transform* t : confetti->transform().children()) tween::KillTweensOf(t->gameObject());
+  // playing, and would otherwise also go through the new pieces' tweens. Before the first
+  // showing the pieces have none.
+  if (_confettiPlayed)
+    for (Transform* t : confetti->transform().children()) tween::KillTweensOf(t->gameObject());
+  _confettiPlayed = true;
   for (Transform* t : confetti->transform().children()) {
     GameObject& piece = t->gameObject();
     piece.transform().SetLocalPosition({});

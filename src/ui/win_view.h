@@ -28,6 +28,7 @@ class WinView : public Popup {
   Ref<GameObject> _coinParent;
   /// Confetti pieces, thrown from the top of the card on every showing.
   Ref<GameObject> _confeti;
+  bool _confettiPlayed = false;  // the pieces have had tweens of a showing
 
   /// The multiplier of a needle at local angle `degrees` (any turn; both sides alike).
   static int MultiplierForAngle(float degrees);

@@ -152,5 +152,16 @@ TEST_F(WinViewTest, ASecondShowingClearsLeftCoinsAndKeepsOneLightSpin) {
   EXPECT_NEAR(Win()._light->transform().localEulerAngles().z - a0, -36, 1.5);
 }
 
+TEST_F(WinViewTest, EachShowingThrowsTheConfettiFromItsHomeWithItsOwnTweensOnly) {
+  StartLevel(1);
+  WinTheLevel();  // the first showing's pieces are falling
+  Transform& piece = *Win()._confeti->transform().GetChild(0);
+  ASSERT_LT(piece.localPosition().y, -1) << "the first showing threw nothing";
+  Win().OnFadeIn();
+  EXPECT_EQ(piece.localPosition(), (Vec3{})) << "a piece starts from its home";
+  // The fall and the turn of this showing: the first showing's are gone.
+  EXPECT_EQ(tween::KillTweensOf(piece.gameObject()), 2);
+}
+
 }  // namespace
 }  // namespace qm

@@ -65,7 +65,9 @@ TEST_P(WindowPlay, LevelOneIsWonFromPointerEventsAndTheNextLevelIsStored) {
                                 "--width",
                                 "360",
                                 "--height",
-                                "640"};
+                                "640",
+                                "--frame-log",
+                                (dir.path() / "frames.jsonl").string()};
   args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
   const RunResult r = RunBinary(dir.path(), args);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -73,6 +75,26 @@ TEST_P(WindowPlay, LevelOneIsWonFromPointerEventsAndTheNextLevelIsStored) {
   EXPECT_EQ(j["outcome"], "win") << r.out;
   EXPECT_EQ(j["stored_level"], 2) << r.out;
   EXPECT_GT(j["frames"].get<int>(), 60);
+  // The frame log has a line for every frame, in order and in the parts of the run in turn,
+  // and its drawn frames are the ones counted.
+  std::ifstream log(dir.path() / "frames.jsonl");
+  ASSERT_TRUE(log.good());
+  const std::vector<std::string> parts{"loading", "level", "stroke", "drive"};
+  size_t part = 0;
+  int lines = 0, drawn = 0;
+  for (std::string line; std::getline(log, line); ++lines) {
+    const nlohmann::json f = nlohmann::json::parse(line);
+    EXPECT_EQ(f["frame"], lines);
+    while (part < parts.size() && f["phase"] != parts[part]) ++part;
+    ASSERT_LT(part, parts.size()) << "frame " << lines << " out of order: " << line;
+    if (f["drawn"].get<bool>()) {
+      ++drawn;
+      EXPECT_GT(f["triangles"].get<int>(), 0) << line;
+    }
+  }
+  EXPECT_EQ(lines, j["frames"].get<int>());
+  EXPECT_EQ(drawn, j["frames_drawn"].get<int>());
+  EXPECT_EQ(parts[part], "drive") << "the log ends before the cars drove";
   // What the store holds after the process has gone.
   const RunResult stored =
       RunBinary(dir.path(), {"--data-dir", data, "prefs", "get", "current_Level"});

@@ -42,7 +42,10 @@ Runtime::~Runtime() {
   // Objects go first: their components may still talk to the services.
   scenes_->DestroyAll();
   // Then the services, the last added first.
-  stages_.clear();
+  fixedStepStages_.clear();
+  afterUpdateStages_.clear();
+  renderStages_.clear();
+  frameEndStages_.clear();
   while (!serviceOrder_.empty()) {
     // A service going away is no longer found, not even by its own destructor.
     slots_[serviceOrder_.back().second] = nullptr;
@@ -77,20 +80,20 @@ void Runtime::Frame(double realSeconds) {
     ++steps;
     s.clock.inFixedStep = true;
     s.RunFixedUpdates();
-    for (FrameStage* stage : stages_) stage->FixedStep(static_cast<float>(step));
+    for (FrameStage* stage : fixedStepStages_) stage->FixedStep(static_cast<float>(step));
     s.clock.inFixedStep = false;
     s.RunPendingStarts();
   }
   if (steps == kMaxStepsPerFrame) s.clock.accumulator = std::fmod(s.clock.accumulator, step);
   s.RunUpdates();
   s.RunSequences(false);
-  for (FrameStage* stage : stages_) stage->AfterUpdate();
+  for (FrameStage* stage : afterUpdateStages_) stage->AfterUpdate();
   s.RunLateUpdates();
-  for (FrameStage* stage : stages_) stage->Render();
+  for (FrameStage* stage : renderStages_) stage->Render();
   s.RunSequences(true);
   s.ProcessDestroyQueue();
   s.AdvanceSceneLoads();
-  for (FrameStage* stage : stages_) stage->FrameEnd();
+  for (FrameStage* stage : frameEndStages_) stage->FrameEnd();
 }
 
 void Runtime::RunFor(double seconds) {

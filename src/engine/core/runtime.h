@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -79,7 +80,7 @@ class Runtime {
   template <class T>
   T& AddService(std::unique_ptr<T> service) {
     T& ref = *service;
-    if constexpr (std::is_base_of_v<FrameStage, T>) stages_.push_back(&ref);
+    if constexpr (std::is_base_of_v<FrameStage, T>) AddStage<T>(ref);
     auto key = std::type_index(typeid(T));
     const size_t slot = detail::ServiceSlot<T>();
     if (!services_.count(key)) serviceOrder_.push_back({key, slot});
@@ -111,7 +112,21 @@ class Runtime {
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::pair<std::type_index, size_t>> serviceOrder_;  // with each one's slot
   std::vector<void*> slots_;  // by service slot: what Service<T>() returns
-  std::vector<FrameStage*> stages_;
+  // The stages, one list per hook, each in the order they were added: a stage is called
+  // only for the hooks it has (a frame of a headless run calls two of eight).
+  std::vector<FrameStage*> fixedStepStages_, afterUpdateStages_, renderStages_, frameEndStages_;
+  template <class T>
+  void AddStage(T& stage) {
+    // &T::Hook names FrameStage's own empty hook unless T (or a class between) declares one.
+    if constexpr (!std::is_same_v<decltype(&T::FixedStep), void (FrameStage::*)(float)>)
+      fixedStepStages_.push_back(&stage);
+    if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), void (FrameStage::*)()>)
+      afterUpdateStages_.push_back(&stage);
+    if constexpr (!std::is_same_v<decltype(&T::Render), void (FrameStage::*)()>)
+      renderStages_.push_back(&stage);
+    if constexpr (!std::is_same_v<decltype(&T::FrameEnd), void (FrameStage::*)()>)
+      frameEndStages_.push_back(&stage);
+  }
   friend class SceneRuntime;
 };
 

@@ -141,15 +141,27 @@ void SceneRuntime::SyncSubtree(GameObject& obj) {
 // object and component; once a hook switches or moves any object, it is worked out again.
 void SceneRuntime::SyncSubtree(GameObject& obj, bool parentChainActive, uint64_t epoch) {
   if (epoch != activityEpoch_) parentChainActive = ChainActive(obj.transform_.parent_);
-  // Most moves and switches tell nobody anything (a part built active put under an active
-  // parent): a read-only look finds that out before anything is copied.
-  if (!SubtreeNeedsNotice(obj, parentChainActive)) return;
-  Ref<GameObject> self(&obj);
   ActivityHint hint{&obj, parentChainActive && obj.active_, activityEpoch_};
   const bool active = hint.chainActive && !obj.IsDestroyed();
   bool ownNotice = false;
-  for (auto& c : obj.components_) ownNotice = ownNotice || NeedsNotice(*c, active);
+  for (auto& c : obj.components_)
+    if (NeedsNotice(*c, active)) {
+      ownNotice = true;
+      break;
+    }
+  // Most moves and switches tell nobody anything (a part built active put under an active
+  // parent): a read-only look finds that out before anything is copied.
+  if (!ownNotice) {
+    bool below = false;
+    for (const Transform* t : obj.transform_.children_)
+      if (SubtreeNeedsNotice(*t->owner_, hint.chainActive)) {
+        below = true;
+        break;
+      }
+    if (!below) return;
+  }
   if (ownNotice) {
+    Ref<GameObject> self(&obj);
     // Copy: a hook may add components or children, or destroy any of them. The copies go on
     // one stack shared by the nested calls (each takes its part from `base` and gives it back).
     const size_t base = syncComponents_.size();

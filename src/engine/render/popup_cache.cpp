@@ -292,6 +292,7 @@ void PopupCache::PlanFrame(const std::vector<UiPiece>& pieces) {
   // under that part); a part that does not join is drawn over the copy each frame, so later
   // parts it overlaps stay out as well.
   inFrame_.assign(items_.size(), false);
+  members_.clear();
   std::vector<Box> direct;
   bool card = false;
   frameUiKey_ = 13;
@@ -306,6 +307,7 @@ void PopupCache::PlanFrame(const std::vector<UiPiece>& pieces) {
     if (item.steady && !blocked) {
       inFrame_[i] = true;
       frameUiKey_ = MixHash(frameUiKey_, item.hash);
+      members_.push_back({pieces[i].id, item.hash, item.box});
       card = card ||
              (pieces[i].opaque && pieces[i].cover.w >= kMinCover && pieces[i].cover.h >= kMinCover);
     } else {
@@ -317,28 +319,34 @@ void PopupCache::PlanFrame(const std::vector<UiPiece>& pieces) {
 }
 
 namespace {
-// Target pixels of the renderers whose looks differ between `a` and `b` (where they are in
-// either), with a pixel to spare; false when they are not the same renderers.
-bool Moved(const std::vector<WorldLook>& a, const std::vector<WorldLook>& b, int w, int h,
-           SDL_Rect& out) {
-  out = {};
-  if (a.size() != b.size()) return false;
+// The target pixels covering a set of boxes, with two to spare for rounding (the software
+// renderer draws no edge ramps).
+struct Area {
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  void Add(float ax0, float ay0, float ax1, float ay1) {
+    if (!(ax0 < ax1 && ay0 < ay1)) return;
+    x0 = std::min(x0, ax0), y0 = std::min(y0, ay0);
+    x1 = std::max(x1, ax1), y1 = std::max(y1, ay1);
+  }
+  SDL_Rect Pixels(int w, int h) const {
+    if (!(x0 < x1 && y0 < y1)) return {};
+    const int ix0 = std::clamp(static_cast<int>(std::floor(x0)) - 2, 0, w);
+    const int iy0 = std::clamp(static_cast<int>(std::floor(y0)) - 2, 0, h);
+    const int ix1 = std::clamp(static_cast<int>(std::ceil(x1)) + 2, ix0, w);
+    const int iy1 = std::clamp(static_cast<int>(std::ceil(y1)) + 2, iy0, h);
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+  }
+};
+
+// Adds where the renderers whose looks differ between `a` and `b` are in either; false when
+// they are not the same renderers.
+bool Moved(const std::vector<WorldLook>& a, const std::vector<WorldLook>& b, Area& area) {
+  if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].hash == b[i].hash) continue;
-    for (const WorldLook* l : {&a[i], &b[i]}) {
-      if (!(l->minX < l->maxX && l->minY < l->maxY)) continue;
-      x0 = std::min(x0, l->minX), y0 = std::min(y0, l->minY);
-      x1 = std::max(x1, l->maxX), y1 = std::max(y1, l->maxY);
-    }
+    area.Add(a[i].minX, a[i].minY, a[i].maxX, a[i].maxY);
+    area.Add(b[i].minX, b[i].minY, b[i].maxX, b[i].maxY);
   }
-  if (!(x0 < x1 && y0 < y1)) return true;
-  // The software renderer draws no edge ramps: two pixels cover rounding.
-  const int ix0 = std::clamp(static_cast<int>(std::floor(x0)) - 2, 0, w);
-  const int iy0 = std::clamp(static_cast<int>(std::floor(y0)) - 2, 0, h);
-  const int ix1 = std::clamp(static_cast<int>(std::ceil(x1)) + 2, ix0, w);
-  const int iy1 = std::clamp(static_cast<int>(std::ceil(y1)) + 2, iy0, h);
-  out = {ix0, iy0, ix1 - ix0, iy1 - iy0};
   return true;
 }
 }  // namespace
@@ -363,18 +371,48 @@ bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<Worl
   stillFrames_ = held ? stillFrames_ + 1 : 0;
   lastFrameKey_ = frameKey_;
   lastUiKey_ = frameUiKey_;
-  SDL_Rect step{};
-  const bool calm = Moved(looks_, looks, w, h, step) && small(step);
+  Area step;
+  const bool calm = Moved(looks_, looks, step) && small(step.Pixels(w, h));
   looks_ = looks;
   KeptTextures::Slot* slot = keptKey_ ? textures_.Find(keptKey_, w, h, kFrameFormat) : nullptr;
-  // The same UI over the same renderers, some of which changed: the picture holds outside
-  // where they were and are, when that is a small part of it. A world that has come to rest
-  // somewhere new is kept anew instead (a car settling holds still for a frame now and then
-  // between two physics steps: that is not rest yet).
-  if (slot && keptKey_ != frameKey_ &&
-      !(keptUiKey_ == frameUiKey_ && stillFrames_ < kRestFrames &&
-        Moved(keptLooks_, looks, w, h, dirty_) && small(dirty_)))
-    slot = nullptr;
+  if (slot && keptKey_ != frameKey_) {
+    // The same renderers, some of which changed, and parts of it that changed, came or went
+    // (a coin passing over a still part takes it out): the picture holds outside where they
+    // were and are, when that is a small part of it. A frame that has come to rest somewhere
+    // new is kept anew instead (a car settling holds still for a frame now and then between
+    // two physics steps: that is not rest yet).
+    Area area;
+    bool usable = stillFrames_ < kRestFrames && Moved(keptLooks_, looks, area);
+    if (usable) {
+      std::unordered_map<uint64_t, const Member*> kept;
+      for (const Member& m : keptMembers_) kept.emplace(m.id, &m);
+      size_t same = 0;
+      for (const Member& m : members_) {
+        auto it = kept.find(m.id);
+        const bool found = it != kept.end();
+        if (found && it->second->hash == m.hash) {
+          ++same;
+          continue;
+        }
+        area.Add(m.box.x0, m.box.y0, m.box.x1, m.box.y1);
+        if (found)
+          area.Add(it->second->box.x0, it->second->box.y0, it->second->box.x1, it->second->box.y1);
+      }
+      // Members of the kept picture that are not members now.
+      if (same < keptMembers_.size()) {
+        std::unordered_map<uint64_t, uint64_t> now;
+        for (const Member& m : members_) now.emplace(m.id, m.hash);
+        for (const Member& m : keptMembers_) {
+          auto it = now.find(m.id);
+          if (it == now.end() || it->second != m.hash)
+            area.Add(m.box.x0, m.box.y0, m.box.x1, m.box.y1);
+        }
+      }
+      dirty_ = area.Pixels(w, h);
+      usable = small(dirty_);
+    }
+    if (!usable) slot = nullptr;
+  }
   if (slot) {
     canvas.Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -431,7 +469,7 @@ void PopupCache::KeepFrame(Canvas& canvas) {
   }
   slot->key = keptKey_ = frameKey_;
   slot->lastUsed = frame_;
-  keptUiKey_ = frameUiKey_;
+  keptMembers_ = members_;
   keptLooks_ = looks_;
   frameKept_ = true;
 }

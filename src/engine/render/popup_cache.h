@@ -155,7 +155,12 @@ class PopupCache {
   bool copiedBefore_ = false;  // the frame before copied the kept frame
   int stillFrames_ = 0;        // frames the key has held
   // The kept picture's own key, and its world and UI as they were when it was made.
-  uint64_t keptKey_ = 0, keptUiKey_ = 0;
+  uint64_t keptKey_ = 0;
+  struct Member {
+    uint64_t id, hash;
+    Box box;
+  };
+  std::vector<Member> members_, keptMembers_;  // the parts in it: this frame's, the picture's
   std::vector<WorldLook> keptLooks_,
       looks_;  // looks_: this frame's (the last one's until PutFrame)
   SDL_Rect dirty_{};

@@ -62,5 +62,37 @@ TEST(ServicesTest, ANewRuntimeStartsWithoutTheServicesOfTheLastOne) {
   EXPECT_EQ(rt.Service<First>(), nullptr);
 }
 
+// Stages hear the hooks they have, an inherited one included, in the order they were added.
+std::vector<std::string>* gHooks = nullptr;
+struct Stepper : FrameStage {
+  void FixedStep(float) override { gHooks->push_back("step"); }
+  void FrameEnd() override { gHooks->push_back("stepper end"); }
+};
+struct Drawer : FrameStage {
+  void Render() override { gHooks->push_back("render"); }
+};
+struct Animator : FrameStage {
+  void AfterUpdate() override { gHooks->push_back("after"); }
+};
+struct LateAnimator : Animator {  // its AfterUpdate is Animator's
+  void FrameEnd() override { gHooks->push_back("late end"); }
+};
+
+TEST(ServicesTest, StagesHearTheHooksTheyHaveInTheOrderTheyWereAdded) {
+  std::vector<std::string> hooks;
+  gHooks = &hooks;
+  {
+    Runtime rt;
+    rt.AddService(std::make_unique<Drawer>());
+    rt.AddService(std::make_unique<LateAnimator>());
+    rt.AddService(std::make_unique<Stepper>());
+    rt.AddService(std::make_unique<Animator>());
+    rt.Frame(0.02);  // one fixed step
+  }
+  EXPECT_EQ(hooks, (std::vector<std::string>{"step", "after", "after", "render", "late end",
+                                             "stepper end"}));
+  gHooks = nullptr;
+}
+
 }  // namespace
 }  // namespace qm

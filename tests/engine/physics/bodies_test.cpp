@@ -196,7 +196,7 @@ TEST_P(StaticChildTest, StaticChildFollowsOnlyWhatGameCodeOrAScriptedBodyDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parents, StaticChildTest,
-    ::testing::Values(StaticChildCase{"DynamicFallsAway", BodyType::Dynamic, false, false},
+    ::testing::Values(StaticChildCase{"DynamicMovesAway", BodyType::Dynamic, false, false},
                       StaticChildCase{"DynamicMovedByGameCode", BodyType::Dynamic, true, true},
                       StaticChildCase{"KinematicLift", BodyType::Kinematic, false, true},
                       StaticChildCase{"KinematicMovedByGameCode", BodyType::Kinematic, true, true}),
