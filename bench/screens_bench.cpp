@@ -39,7 +39,8 @@ struct Quiet {
 bool OpenPopup(benchmark::State& state, LevelSession& session, bool win, bool none = false) {
   session.WaitUntilDrawAllowed();
   UIManager* ui = UIManager::Instance();
-  if (!ui || !ui->_shopView || !ui->_winView) {
+  // The shop is made when it is first wanted.
+  if (!ui || !ui->Shop() || !ui->_winView) {
     state.SkipWithError("no popups");
     return false;
   }

@@ -337,7 +337,7 @@ def wide_pair():
     m.flag(-1.9, 0)
     m.flag(1.9, 0, green=True)
     m.green_car(6.4, 0)
-    m.solution(line((-5.8, 0.35), (5.8, 0.35)))
+    m.solution(line((-5.8, 0.5), (5.8, 0.5)))
     return m
 
 
@@ -645,7 +645,7 @@ def chain_of_lifts():
     m.road(lift_pit(m, "lift1", -1.4) + lift_pit(m, "lift2", 3.6))
     m.block_draw("nodraw", -3.0, -1.0, 7.5, 8.5)
     shelf_switch(m, -4.6, 5.0, 1.8, "lift1")
-    m.switch(1.2, 0, "lift2")
+    m.switch(1.0, 0, "lift2")
     m.flag(5.4, 0)
     m.solution(line((-5.2, 5.5), (-4.0, 5.5)))
     return m

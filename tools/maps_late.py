@@ -336,7 +336,7 @@ def slide_and_hold():
     m.platform_pair("pair", 3.5, 0)
     m.block_draw("nodraw", -0.3, -1.0, 7.5, 8.5)
     m.flag(6.4, 0)
-    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, -0.05), (-0.9, 0.35), (-0.5, 0.35)))
+    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, 0.05), (-0.8, 0.3), (-0.5, 0.35)))
     return m
 
 
@@ -419,7 +419,7 @@ def slide_hold_fire():
     cannon_cup(m, 6.3, "lift2")
     m.block_draw("nodraw", -0.2, -1.0, 7.5, 8.5)
     m.flag(6.1, 0)
-    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, -0.05), (-0.9, 0.35), (-0.4, 0.35)))
+    m.solution(line((-4.4, 2.85), (-2.6, 0.35), (-1.75, 0.05), (-0.8, 0.3), (-0.4, 0.35)))
     return m
 
 

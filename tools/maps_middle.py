@@ -37,9 +37,9 @@ def lift_me_up():
     m.road([(-4.35, 0), (-4.35, -2.0), (-2.65, -2.0), (-2.65, 0.795)])
     m.elevator("lift", -3.5, 0.795, one_way=True)
     m.block_draw("nodraw", -7.5, -1.0, -1.2, 3.0)
-    m.switch(1.0, 0.795, "lift")
+    m.switch(1.4, 0.795, "lift")
     m.flag(4.4, 0.795)
-    m.solution(line((0.4, 7.8), (1.6, 7.8)))
+    m.solution(line((0.8, 7.8), (2.0, 7.8)))
     return m
 
 
@@ -187,7 +187,7 @@ def knock_it_over():
     # A low lip at the pit's far edge keeps the plank's foot from sliding in.
     m.road([(-2.0, 0), (-2.0, -5), (-0.3, -5), (-0.3, 0.1), (-0.1, 0.1), (-0.1, 0), (0.35, 0), (0.35, -1.0), (0.9, -1.0), (0.9, 0)])
     m.spikes(-1.15, -4.65, 1.7, 0.7)
-    crate(m, 0.0, 0, 0.2, 3.0, mass=2.0)
+    crate(m, 0.0, 0, 0.18, 3.0, mass=2.0)
     m.cannon("cannon", 2.6, 2.0, 90)
     shelf_switch(m, -4.4, 3.7, 1.4, "cannon")
     m.block_draw("nodraw", -3.6, -1.0, 7.5, 8.5)
@@ -488,7 +488,7 @@ def both_bots_first():
     m.flag(-2.2, 0)
     m.flag(2.2, 0, green=True)
     m.green_car(6.5, 0)
-    m.solution(line((-4.8, 2.4), (4.8, 2.4)))
+    m.solution(line((-4.8, 2.3), (4.8, 2.3)))
     return m
 
 
@@ -504,7 +504,7 @@ def under_the_saw_after_the_bot():
     m.flag(-2.2, 0)
     m.flag(2.2, 0, green=True)
     m.green_car(6.5, 0)
-    m.solution(line((-4.65, 2.8), (4.8, 0.6)))
+    m.solution(line((-4.0, 2.3), (5.7, 0.3)))
     return m
 
 

@@ -1,6 +1,6 @@
 // The example map of the switch and the elevator (assets/Models/TestMaps/switch_elevator):
 // a line dropped on the switch up on the shelf raises the one-way elevator out of the pit in
-// time for the car; without it the car drops into the shaft and stays there.
+// time for the car; without it the car drops into the shaft and gets no further.
 #include <gtest/gtest.h>
 
 #include "actors/elevator.h"
@@ -38,10 +38,12 @@ TEST_F(MechanismMapTest, ALineOnTheSwitchRaisesTheLiftAndTheCarCrosses) {
   EXPECT_FLOAT_EQ(Lift()->_extenValue, 1);
 }
 
-TEST_F(MechanismMapTest, WithoutThePressTheCarIsStuckInTheShaft) {
+TEST_F(MechanismMapTest, WithoutThePressTheCarGetsNoFurtherThanTheShaft) {
   Play(Row({-3, 7}, 5, 0.1f));
   EXPECT_EQ(Controller().attemptLog().wins, 0);
-  EXPECT_EQ(Controller().attemptLog().timeouts, 1);
+  // The car either wedges in the shaft until the time runs out or noses in and tips over:
+  // which one hangs on how it meets the shaft's far wall, and neither is a way out.
+  EXPECT_EQ(Controller().attemptLog().losses + Controller().attemptLog().timeouts, 1);
   ASSERT_NE(Lift(), nullptr);
   EXPECT_FLOAT_EQ(Lift()->_extenValue, 0);
 }

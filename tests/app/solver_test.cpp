@@ -51,7 +51,7 @@ TEST(StrokeSearch, AStepBridgeIsAFlatASlopeAndAFlat) {
 // Two cars on roads of different heights (level 20) want one bridge with a level end on
 // each road: no straight segment or arc of the grid wins there, a step bridge does.
 TEST(StrokeSearch, AStepBridgeServesTwoRoadsOfDifferentHeights) {
-  const Candidate c{StrokeFamily::StepBridge, {0, 0.35f, 10.4f, 1.3f}};
+  const Candidate c{StrokeFamily::StepBridge, {-0.2f, 0.35f, 10.4f, 1.3f}};
   EXPECT_TRUE(PlayAttempt({20, c.MakeStroke()}).won());
 }
 

@@ -87,7 +87,11 @@ GameObject& AddWall(GameObject& parent, Vec2 at, Vec2 size) {
   GameObject& wall = CreateObject("Wall");
   wall.transform().SetParent(&parent.transform(), false);
   wall.transform().SetLocalPosition({at.x, at.y, 0});
-  wall.AddComponent<BoxCollider>().SetSize(size);
+  auto& box = wall.AddComponent<BoxCollider>();
+  box.SetSize(size);
+  // Smooth, so a car driving into it stops there: a rough face lets the driven front wheel
+  // climb it and the car tip over backwards.
+  box.SetFriction(0);
   return wall;
 }
 

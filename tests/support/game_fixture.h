@@ -49,7 +49,7 @@ void RegisterFixtureMap(int mapIndex, FixtureMap map);
 void RegisterTestMapAsLevel(int mapIndex, const std::string& name);
 /// Builds a prefab's tree under `parent` at a local position (inside a map builder).
 GameObject& AddPrefab(GameObject& parent, const std::string& path, Vec2 at);
-/// A static wall (a box collider on the default layer) with its centre at `at`.
+/// A smooth static wall (a frictionless box collider on the default layer) centred at `at`.
 GameObject& AddWall(GameObject& parent, Vec2 at, Vec2 size);
 /// A car of skin 0 with the given tag, standing on the ground at x, at the game's car scale;
 /// `turned` places it turned about the vertical axis (it then drives towards -x).

@@ -56,12 +56,14 @@ Transform::Affine Transform::LocalMatrix() const {
 }
 
 Transform::Affine Transform::WorldMatrix() const {
-  // Any change here or above raises the version: the matrix is worked out once per change.
+  // Any change here or above raises the version: the matrix is worked out once per change,
+  // from the parent's own kept matrix (a body placed every step under a still parent costs
+  // one product, not one per ancestor).
   const uint64_t v = version();
   if (worldKnown_ && worldVersion_ == v) return world_;
   Affine m = LocalMatrix();
-  for (const Transform* p = parent_; p; p = p->parent_) {
-    Affine q = p->LocalMatrix();
+  if (parent_) {
+    const Affine q = parent_->WorldMatrix();
     Affine r;
     r.a = q.a * m.a + q.c * m.b;
     r.c = q.a * m.c + q.c * m.d;

@@ -274,17 +274,43 @@ void PhysicsWorld::Impl::PlaceOwner(BodyRecord& br, b2Vec2 pos, float worldDegre
   t.SetLocalEulerAngles({e.x, e.y, z});
 }
 
+bool PhysicsWorld::Impl::BelowSimulatedMove(const BodyRecord& br) const {
+  for (const Transform* t = br.owner->transform().parent(); t; t = t->parent())
+    if (auto it = bodyOf.find(&t->gameObject());
+        it != bodyOf.end() && it->second->simulatedMoveAt == writeBacks)
+      return true;
+  return false;
+}
+
 void PhysicsWorld::Impl::WriteBack() {
   std::vector<std::pair<int, BodyRecord*>>& moved = movedScratch;
   moved.clear();
+  std::vector<BodyRecord*>& still = stillScratch;
+  still.clear();
+  ++writeBacks;
+  bool dynamicMoved = false;
   for (auto& p : bodies) {
     BodyRecord* br = p.get();
     if (!br || !br->rb || !br->body || !br->body->IsEnabled()) continue;
     b2Body* body = br->body;
-    if (body->GetType() == b2_staticBody) continue;
+    if (body->GetType() == b2_staticBody) {
+      still.push_back(br);
+      continue;
+    }
     if (body->GetPosition() == br->writtenPos && body->GetAngle() == br->writtenAngle) continue;
     moved.emplace_back(DepthOf(br->owner->transform()), br);
+    if (body->GetType() == b2_dynamicBody) {
+      br->simulatedMoveAt = writeBacks;
+      dynamicMoved = true;
+    }
   }
+  // A static body below a body the simulation moved keeps its own pose: placing the parent
+  // must not carry it along (a car waiting on frozen wheels would sag onto them step after
+  // step). It is placed back where its body is, like the moved ones. Below a kinematic body,
+  // whose motion is scripted, or moved by game code (seen by the sync), it goes along.
+  if (dynamicMoved)
+    for (BodyRecord* br : still)
+      if (BelowSimulatedMove(*br)) moved.emplace_back(DepthOf(br->owner->transform()), br);
   // Parents first: placing a parent moves its children, which are placed after it. A stable
   // insertion sort: a handful of bodies, mostly in order already.
   for (size_t i = 1; i < moved.size(); ++i)

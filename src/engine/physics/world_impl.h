@@ -41,6 +41,7 @@ struct BodyRecord {
   b2Vec2 writtenPos{0, 0};
   float writtenAngle = 0;
   bool hasKinematicMove = false;  // a MovePosition velocity to undo after the step
+  uint64_t simulatedMoveAt = 0;   // the write-back in which the simulation moved this dynamic body
   b2Vec2 velocityBeforeMove{0, 0};
   // The owner's parent as of its version parentVersion: its world turn and whether it is
   // mirrored, which write-back needs for every step the body moves.
@@ -131,6 +132,8 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   bool holes = false;           // a record was dropped: Compact closes the gaps at the next sync
   bool movedByPending = false;  // a pending move placed a transform during this step
   std::vector<std::pair<int, detail::BodyRecord*>> movedScratch;  // WriteBack's list
+  std::vector<detail::BodyRecord*> stillScratch;                  // WriteBack's static bodies
+  uint64_t writeBacks = 0;  // write-backs so far (stamps moved bodies)
   float lastDt = 0.02f;
 
   std::unordered_map<detail::PairKey, detail::ContactPair, detail::PairKeyHash> pairs;
@@ -171,6 +174,8 @@ struct PhysicsWorld::Impl : public b2ContactListener,
   void ApplyPending(float dt);
   void WriteBack();
   void PlaceOwner(detail::BodyRecord& br, b2Vec2 pos, float worldDegrees);
+  /// Whether a dynamic body that this write-back moves is above br's object.
+  bool BelowSimulatedMove(const detail::BodyRecord& br) const;
 
   // Hooks (events.cpp).
   void BeginContact(b2Contact* contact) override;

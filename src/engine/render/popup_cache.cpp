@@ -354,7 +354,7 @@ bool Moved(const std::vector<WorldLook>& a, const std::vector<WorldLook>& b, Are
 }  // namespace
 
 bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<WorldLook>& looks) {
-  frameCopied_ = frameBuild_ = frameKept_ = false;
+  frameCopied_ = frameBuild_ = frameKept_ = rebase_ = false;
   dirty_ = {};
   const bool before = copiedBefore_;
   copiedBefore_ = false;
@@ -386,7 +386,7 @@ bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<Worl
     // new is kept anew instead (a car settling holds still for a frame now and then between
     // two physics steps: that is not rest yet).
     Area area;
-    bool usable = stillFrames_ < kRestFrames && Moved(keptLooks_, looks, area);
+    bool usable = Moved(keptLooks_, looks, area);
     if (usable) {
       std::unordered_map<uint64_t, const Member*> kept;
       for (const Member& m : keptMembers_) kept.emplace(m.id, &m);
@@ -414,6 +414,10 @@ bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<Worl
       }
       dirty_ = area.Pixels(w, h);
       usable = small(dirty_);
+      // The frame copied and drawn again there is the new picture to keep, read back at
+      // little cost (about a copy): then the next frame draws again only what changes after
+      // this one (a car settling, a cloud step), not all that changed since the picture.
+      rebase_ = usable && dirty_.w > 0 && (before || stillFrames_ >= kRestFrames);
     }
     if (!usable) slot = nullptr;
   }
@@ -437,6 +441,7 @@ bool PopupCache::PutFrame(Canvas& canvas, uint64_t world, const std::vector<Worl
     slot->key = keptKey_ = 0;
   }
   dirty_ = {};
+  rebase_ = false;
   // Kept anew when it has held for a frame, at once for the first change after a still
   // stretch (a cloud step, a new price), or when the UI has held and the world changes
   // little (a car settling). A tween changes it every frame, and is drawn as ever.
@@ -455,8 +460,10 @@ void PopupCache::KeepFrame(Canvas& canvas) {
   if (!TargetPixelSize(renderer_, w, h)) return;
   canvas.Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  KeptTextures::Slot* slot =
-      textures_.Claim(w, h, kFrameFormat, frame_, SDL_TEXTUREACCESS_STREAMING);
+  // Made anew over the one copied in this frame (its copy is done before the pixels are
+  // locked), or in another texture.
+  KeptTextures::Slot* slot = rebase_ ? textures_.Find(keptKey_, w, h, kFrameFormat) : nullptr;
+  if (!slot) slot = textures_.Claim(w, h, kFrameFormat, frame_, SDL_TEXTUREACCESS_STREAMING);
   if (!slot) {
     if (textures_.failed()) usable_ = false;
     return;
@@ -569,6 +576,10 @@ void PopupCache::Draw(Canvas& canvas) {
         applied = -2;
         canvas.SetView(Affine{});
         draw(i, canvas);
+      }
+      if (rebase_) {
+        cut(-1);
+        KeepFrame(canvas);
       }
     }
     drawRest();

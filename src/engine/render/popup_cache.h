@@ -152,6 +152,7 @@ class PopupCache {
   uint64_t frameUiKey_ = 0;
   uint64_t frameKey_ = 0, lastFrameKey_ = 0, lastUiKey_ = 0;
   bool frameCopied_ = false, frameBuild_ = false, frameKept_ = false;
+  bool rebase_ = false;  // the copied frame, drawn again where it changed, is kept as the new one
   bool copiedBefore_ = false;  // the frame before copied the kept frame
   int stillFrames_ = 0;        // frames the key has held
   uint64_t sinceKept_ = 0;     // frames since the picture was last kept

@@ -164,6 +164,44 @@ TEST_F(BodiesTest, ChildBodiesArePlacedAfterTheirParents) {
   EXPECT_NEAR(child.transform().position().y, 0, 1e-3f) << "not dragged along by the parent";
 }
 
+// A static body below a moving one: what moves its parent decides whether it goes along.
+struct StaticChildCase {
+  const char* name;
+  BodyType parentType;
+  bool moveByGameCode;  // the parent's transform is moved between frames (a tween, a lift)
+  bool follows;         // the static child goes along with its parent
+};
+
+class StaticChildTest : public BodiesTest, public ::testing::WithParamInterface<StaticChildCase> {};
+
+TEST_P(StaticChildTest, StaticChildFollowsOnlyWhatGameCodeOrAScriptedBodyDoes) {
+  GameObject& parent = DynamicBox({0, 0}, {1, 1}, "Parent");
+  auto& rb = *parent.GetComponent<Rigidbody>();
+  rb.SetBodyType(GetParam().parentType);
+  GameObject& child = DynamicBox({0, 3}, {1, 1}, "Child");
+  child.transform().SetParent(&parent.transform());
+  auto& childBody = *child.GetComponent<Rigidbody>();
+  childBody.SetBodyType(BodyType::Static);
+  if (!GetParam().moveByGameCode) rb.SetVelocity({1, 0});
+  for (int i = 1; i <= 50; ++i) {
+    if (GetParam().moveByGameCode) parent.transform().SetPosition({0.02f * i, 0, 0});
+    Steps(1);
+  }
+  const Vec2 expected = GetParam().follows ? Vec2{1, 3} : Vec2{0, 3};
+  EXPECT_LT(Distance(child.transform().position().xy(), expected), 1e-3f)
+      << "child at " << child.transform().position().x;
+  EXPECT_LT(Distance(childBody.position(), expected), 0.03f) << "the body is where it is shown";
+  EXPECT_LT(Distance(childBody.position(), child.transform().position().xy()), 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parents, StaticChildTest,
+    ::testing::Values(StaticChildCase{"DynamicMovesAway", BodyType::Dynamic, false, false},
+                      StaticChildCase{"DynamicMovedByGameCode", BodyType::Dynamic, true, true},
+                      StaticChildCase{"KinematicLift", BodyType::Kinematic, false, true},
+                      StaticChildCase{"KinematicMovedByGameCode", BodyType::Kinematic, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- simulation on and off --------------------------------------------------------------------
 
 TEST_F(BodiesTest, UnsimulatedBodyNeitherCollidesNorShowsInQueries) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -117,6 +118,48 @@ TEST_F(WheelJointTest, FrozenWheelsHoldTheCarUntilReleased) {
   Seconds(2.0f);
   EXPECT_GT(car.body->transform().position().x, 1.0f);
 }
+
+struct WaitingCase {
+  const char* name;
+  float scaleX;
+  float yaw;  // a car facing left is turned about the vertical axis
+};
+
+class WaitingCarTest : public WheelJointTest, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(WaitingCarTest, CarWaitingOnFrozenWheelsSettlesAndSleeps) {
+  // As a level waits for its start: the car hangs on static wheels just above the ground.
+  // The body sags once on its springs; the wheels stay where they were put.
+  Ground(0, 400);
+  Car car = MakeCar(GetParam().scaleX, 2000, false);
+  car.body->transform().SetLocalEulerAngles({0, GetParam().yaw, 0});
+  auto* body = car.body->GetComponent<Rigidbody>();
+  std::vector<Vec2> wheelsAt;
+  for (GameObject* w : {car.rear, car.front}) {
+    w->GetComponent<Rigidbody>()->SetBodyType(BodyType::Static);
+    wheelsAt.push_back(w->transform().position().xy());
+  }
+  Seconds(0.5f);
+  const float settledY = car.body->transform().position().y;
+  EXPECT_LT(settledY, 0.6f - 0.001f) << "the springs carry the body";
+  Seconds(1.0f);
+  EXPECT_FALSE(body->isAwake()) << "the car sleeps once settled";
+  EXPECT_NEAR(car.body->transform().position().y, settledY, 2e-3f) << "no creeping down";
+  int i = 0;
+  for (GameObject* w : {car.rear, car.front}) {
+    EXPECT_LT(Distance(w->transform().position().xy(), wheelsAt[i]), 1e-4f) << w->name();
+    EXPECT_LT(Distance(w->GetComponent<Rigidbody>()->position(), wheelsAt[i]), 1e-4f);
+    ++i;
+  }
+  const float angle = car.body->transform().rotationZ();
+  EXPECT_LT(std::fabs(angle), 1.0f) << "level on level wheels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, WaitingCarTest,
+                         ::testing::Values(WaitingCase{"FacingRight", 0.4f, 0},
+                                           WaitingCase{"Mirrored", -0.4f, 0},
+                                           WaitingCase{"TurnedAboutVertical", 0.4f, 180}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WheelJointTest, ZeroFrequencyMakesARigidSuspension) {
   Ground(0, 400);
