@@ -206,6 +206,46 @@ SDL_Rect PopupCache::CopyPart(const Layer& layer, int w, int h, float px, float 
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+const std::vector<SDL_Rect>& PopupCache::CopyRects(const Layer& layer, int w, int h, float px,
+                                                   float py) {
+  rects_.clear();
+  if (layer.overCard) {
+    const SDL_Rect part = CopyPart(layer, w, h, px, py);
+    if (part.w > 0 && part.h > 0) rects_.push_back(part);
+    return rects_;
+  }
+  // A blended layer is clear outside its members, so copying each member's rectangle gives
+  // the picture copying the rectangle around them all gives. A run of still parts spread over
+  // the screen (the top bar, a hint in the middle, the banner at the bottom) is then blended
+  // where it draws instead of over most of the screen, pixel by pixel. Rectangles that touch
+  // are merged, so no pixel is blended twice.
+  for (size_t m : layer.members) {
+    Layer one{layer.at, false, items_[m].box, {}, 0, 0};
+    const SDL_Rect r = CopyPart(one, w, h, px, py);
+    if (r.w > 0 && r.h > 0) rects_.push_back(r);
+  }
+  const auto touch = [](const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects_.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < rects_.size(); ++j) {
+        if (!touch(rects_[i], rects_[j])) continue;
+        const SDL_Rect& a = rects_[i];
+        const SDL_Rect& b = rects_[j];
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        rects_[i] = {x0, y0, x1 - x0, y1 - y0};
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+  return rects_;
+}
+
 bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
                      const std::vector<SDL_Rect>& clips, const DrawPiece& draw) {
   // The texture has the target's own pixels, so a copy lands pixel for pixel.
@@ -269,18 +309,20 @@ bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPie
   SDL_SetTextureAlphaMod(slot->texture, 255);
   const float px = static_cast<float>(w) / static_cast<float>(canvas.width());
   const float py = static_cast<float>(h) / static_cast<float>(canvas.height());
-  const SDL_Rect part = CopyPart(layer, w, h, px, py);
-  if (part.w <= 0 || part.h <= 0) return true;
+  const std::vector<SDL_Rect>& parts = CopyRects(layer, w, h, px, py);
+  if (parts.empty()) return true;
   // Copied in the target's own pixels: through a scale, rounding may land the copy a pixel
   // off where its parts would have been drawn.
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   const bool scaled = sx != 1 || sy != 1;
   if (scaled) SDL_RenderSetScale(renderer_, 1, 1);
-  const SDL_FRect at{static_cast<float>(part.x), static_cast<float>(part.y),
-                     static_cast<float>(part.w), static_cast<float>(part.h)};
-  if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
-    log::Warning(std::string("render: copying a UI layer failed: ") + SDL_GetError());
+  for (const SDL_Rect& part : parts) {
+    const SDL_FRect at{static_cast<float>(part.x), static_cast<float>(part.y),
+                       static_cast<float>(part.w), static_cast<float>(part.h)};
+    if (SDL_RenderCopyF(renderer_, slot->texture, &part, &at) != 0)
+      log::Warning(std::string("render: copying a UI layer failed: ") + SDL_GetError());
+  }
   if (scaled) SDL_RenderSetScale(renderer_, sx, sy);
   ++lastCopied_;
   return true;

@@ -123,6 +123,8 @@ class PopupCache {
   bool Put(Canvas& canvas, const Layer& layer, const std::vector<UiPiece>& pieces,
            const std::vector<SDL_Rect>& clips, const DrawPiece& draw);
   static SDL_Rect CopyPart(const Layer& layer, int w, int h, float px, float py);
+  // The rectangles of target pixels a layer's copy puts back (kept in rects_).
+  const std::vector<SDL_Rect>& CopyRects(const Layer& layer, int w, int h, float px, float py);
   // Which parts the kept frame holds (frameAllowed_: it may be kept at all).
   void PlanFrame(const std::vector<UiPiece>& pieces);
   // Reads the target back into a texture, as the kept frame.
@@ -166,6 +168,7 @@ class PopupCache {
   std::vector<WorldLook> keptLooks_,
       looks_;  // looks_: this frame's (the last one's until PutFrame)
   SDL_Rect dirty_{};
+  std::vector<SDL_Rect> rects_;  // CopyRects' answer
 };
 
 }  // namespace qm::render
