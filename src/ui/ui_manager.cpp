@@ -43,7 +43,6 @@ Ref<T> UIManager::LoadPopup(const std::string& path) {
 
 void UIManager::LoadAllPopups() {
   _winView = LoadPopup<WinView>("Views/WinView");
-  _settingView = LoadPopup<SettingView>("Views/SettingView");
   _tutorialView = LoadPopup<TutorialView>("Views/TutorialView");
   _shopHintView = LoadPopup<ShopHintView>("Views/ShopHintView");
 }
@@ -57,13 +56,24 @@ void UIManager::ShowWinView() {
   view->OnFadeIn();
 }
 
-ShopView* UIManager::Shop() {
-  if (!_shopAsked && !gameObject().IsDestroyPending()) {
-    _shopAsked = true;
-    _shopView = LoadPopup<ShopView>("Views/ShopView");
-    if (ShopView* shop = _shopView.get()) shop->LoadShopData();
+template <class T>
+T* UIManager::LoadOnFirstUse(Ref<T>& view, bool& asked, const std::string& path) {
+  if (!asked && !gameObject().IsDestroyPending()) {
+    asked = true;
+    view = LoadPopup<T>(path);
   }
-  return _shopView.get();
+  return view.get();
+}
+
+ShopView* UIManager::Shop() {
+  const bool first = !_shopAsked;
+  ShopView* shop = LoadOnFirstUse(_shopView, _shopAsked, "Views/ShopView");
+  if (first && shop) shop->LoadShopData();
+  return shop;
+}
+
+SettingView* UIManager::SettingsPopup() {
+  return LoadOnFirstUse(_settingView, _settingAsked, "Views/SettingView");
 }
 
 void UIManager::ShowShopView() {
@@ -77,7 +87,7 @@ void UIManager::ShowShopView() {
 
 void UIManager::ShowSettingView() {
   requests.push_back(View::Setting);
-  SettingView* view = _settingView.get();
+  SettingView* view = SettingsPopup();
   if (!view) return;
   view->gameObject().SetActive(true);
   view->transform().SetAsLastSibling();
@@ -136,7 +146,7 @@ TutorialView& UIManager::Tutorial() {
 }
 
 SettingView& UIManager::Settings() {
-  if (!_settingView) _settingView = &gameObject().AddComponent<SettingView>();
+  if (!SettingsPopup()) _settingView = &gameObject().AddComponent<SettingView>();
   return *_settingView;
 }
 

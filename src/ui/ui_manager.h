@@ -21,13 +21,14 @@ class UIManager : public Singleton<UIManager> {
   std::string TypeName() const override { return "UIManager"; }
   Ref<GameObject> _popupParent;
   Ref<WinView> _winView;
-  Ref<ShopView> _shopView;  // made on first use: see Shop()
-  Ref<SettingView> _settingView;
+  Ref<ShopView> _shopView;        // made on first use: see Shop()
+  Ref<SettingView> _settingView;  // made on first use: see SettingsPopup()
   Ref<TutorialView> _tutorialView;
   Ref<ShopHintView> _shopHintView;
   PrefabPtr _toast;
   bool _allowToast = false;
-  bool _shopAsked = false;  // Shop() has tried to make it (a missing asset is logged once)
+  // Shop() and SettingsPopup() have tried to make theirs (a missing asset is logged once).
+  bool _shopAsked = false, _settingAsked = false;
 
   enum class View { ShopHint, Win, Shop, Setting };
   /// Popups asked for, in order (the level flow's tests read it).
@@ -48,6 +49,9 @@ class UIManager : public Singleton<UIManager> {
   /// The shop, made, filled and parked hidden the first time it is asked for; nullptr (logged
   /// once) when its view asset did not load, or while the manager is going.
   ShopView* Shop();
+  /// The settings popup, made and parked hidden the first time it is asked for; nullptr
+  /// (logged once) when its view asset did not load, or while the manager is going.
+  SettingView* SettingsPopup();
   /// The tutorial and settings views; a bare stand-in when the view's asset did not load,
   /// so the level flow runs on without the screen.
   TutorialView& Tutorial();
@@ -59,6 +63,9 @@ class UIManager : public Singleton<UIManager> {
   Ref<T> LoadPopup(const std::string& path);
 
  private:
+  // `view` made from `path` the first time; `asked` remembers that it was tried.
+  template <class T>
+  T* LoadOnFirstUse(Ref<T>& view, bool& asked, const std::string& path);
   Sequence CheckToast();
 };
 

@@ -14,7 +14,7 @@ class PopupTest : public test::ScreenTest {};
 TEST_F(PopupTest, AllFivePopupsAreMadeOnceAndParkedHidden) {
   StartLevel(2);
   UIManager& ui = Ui();
-  Popup* views[] = {ui._winView.get(), ui.Shop(), ui._settingView.get(), ui._tutorialView.get(),
+  Popup* views[] = {ui._winView.get(), ui.Shop(), ui.SettingsPopup(), ui._tutorialView.get(),
                     ui._shopHintView.get()};
   for (Popup* view : views) {
     ASSERT_NE(view, nullptr);
@@ -38,6 +38,21 @@ TEST_F(PopupTest, TheShopIsMadeWhenFirstWantedAndOnlyOnce) {
   EXPECT_EQ(ui.Shop(), shop);
   EXPECT_TRUE(shop->gameObject().activeSelf());
   EXPECT_EQ(ui._popupParent->transform().childCount(), parked + 1) << "a second shop was made";
+}
+
+TEST_F(PopupTest, TheSettingsPopupIsMadeWhenFirstWantedAndOnlyOnce) {
+  StartLevel(2);
+  UIManager& ui = Ui();
+  const int parked = ui._popupParent->transform().childCount();
+  EXPECT_EQ(ui._settingView, nullptr) << "the settings were made before anything wanted them";
+  ui.ShowSettingView();
+  SettingView* settings = ui.SettingsPopup();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->gameObject().activeSelf());
+  EXPECT_EQ(&ui.Settings(), settings) << "the level flow's handle is another view";
+  EXPECT_EQ(ui._popupParent->transform().childCount(), parked + 1);
+  ui.ShowSettingView();
+  EXPECT_EQ(ui._popupParent->transform().childCount(), parked + 1) << "a second one was made";
 }
 
 TEST_F(PopupTest, AMissingOrMistypedViewIsNamedAndLeavesNothingBehind) {
@@ -66,7 +81,7 @@ TEST_F(PopupTest, ShowAnimatesOnRealTimeWhileTheGameIsPaused) {
   StartLevel(2);
   time::SetTimeScale(0);
   Ui().ShowSettingView();
-  SettingView& view = *Ui()._settingView;
+  SettingView& view = *Ui().SettingsPopup();
   EXPECT_FALSE(view._isAllowClick) << "gate closed during the entry animation";
   RunSeconds(0.5);
   EXPECT_TRUE(view._isAllowClick);
@@ -80,7 +95,7 @@ TEST_F(PopupTest, ADoubleClickOnCloseGivesOneSoundAndOneExit) {
   StartLevel(2);
   Ui().ShowSettingView();
   RunSeconds(0.5);
-  SettingView& view = *Ui()._settingView;
+  SettingView& view = *Ui().SettingsPopup();
   GameObject* close = Find(view.gameObject(), "BtnClose");
   Audio().ClearRequests();
   Tap(close);
@@ -114,9 +129,9 @@ TEST_F(PopupTest, EveryPopupButTheTutorialComesToTheFront) {
   Transform& parent = Ui()._popupParent->transform();
   auto last = [&] { return &parent.GetChild(parent.childCount() - 1)->gameObject(); };
   Ui().ShowSettingView();
-  EXPECT_EQ(last(), &Ui()._settingView->gameObject());
+  EXPECT_EQ(last(), &Ui().SettingsPopup()->gameObject());
   Ui().ShowTutorialView({});
-  EXPECT_EQ(last(), &Ui()._settingView->gameObject()) << "the tutorial stays where it is";
+  EXPECT_EQ(last(), &Ui().SettingsPopup()->gameObject()) << "the tutorial stays where it is";
   Ui().ShowShopHintView();
   EXPECT_EQ(last(), &Ui()._shopHintView->gameObject());
 }
@@ -135,20 +150,20 @@ TEST_F(PopupTest, AButtonIsPressedInOnlyWhileHeld) {
   StartLevel(2);
   Ui().ShowSettingView();
   RunSeconds(0.5);
-  GameObject* close = Find(Ui()._settingView->gameObject(), "BtnClose");
+  GameObject* close = Find(Ui().SettingsPopup()->gameObject(), "BtnClose");
   ASSERT_NE(close, nullptr);
   Button* button = close->GetComponent<Button>();
   const Vec2 at = close->GetComponent<UIRect>()->center;
   input::InjectPointerDown(at);
   Frames(1);
   EXPECT_TRUE(button->isPressed);
-  EXPECT_TRUE(Ui()._settingView->gameObject().activeSelf()) << "a click needs the release";
+  EXPECT_TRUE(Ui().SettingsPopup()->gameObject().activeSelf()) << "a click needs the release";
   // Released off the button: no click, and it springs back.
   input::InjectPointerUp({540, 1800});
   Frames(1);
   EXPECT_FALSE(button->isPressed);
   RunSeconds(0.5);
-  EXPECT_TRUE(Ui()._settingView->gameObject().activeSelf());
+  EXPECT_TRUE(Ui().SettingsPopup()->gameObject().activeSelf());
 }
 
 struct ToastCase {

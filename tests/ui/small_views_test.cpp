@@ -11,7 +11,7 @@ namespace {
 
 class SmallViewsTest : public test::ScreenTest {
  protected:
-  SettingView& Setting() { return *Ui()._settingView; }
+  SettingView& Setting() { return *Ui().SettingsPopup(); }
   void OpenSettings() {
     Tap(Controller()._btnSetting.get());
     RunSeconds(0.5);
