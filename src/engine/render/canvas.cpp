@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/render/edge_ramp.h"
+#include "engine/render/rect_cut.h"
 #include "platform/log.h"
 
 namespace qm::render {
@@ -355,6 +356,12 @@ struct Canvas::Scratch {
 
 namespace {
 
+// One word into an FNV-style hash.
+uint64_t FoldWord(uint64_t h, uint64_t word) {
+  h = (h ^ word) * 0x100000001b3ull;
+  return h ^ (h >> 29);
+}
+
 // An FNV-style hash, a word at a time, continuing from `h`: cheap next to drawing the bytes,
 // and any changed byte changes it.
 uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
@@ -363,8 +370,7 @@ uint64_t HashBytes(uint64_t h, const void* data, size_t bytes) {
   for (; i + 8 <= bytes; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, 8);
-    h = (h ^ word) * 0x100000001b3ull;
-    h ^= h >> 29;
+    h = FoldWord(h, word);
   }
   for (; i < bytes; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
   return h;
@@ -470,14 +476,12 @@ void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
       uint32_t a, b;
       std::memcpy(&a, &vertices_[i].color, 4);
       std::memcpy(&b, &vertices_[i + 1].color, 4);
-      h = (h ^ (uint64_t{a} | uint64_t{b} << 32)) * 0x100000001b3ull;
-      h ^= h >> 29;
+      h = FoldWord(h, uint64_t{a} | uint64_t{b} << 32);
     }
     if (i < vertices_.size()) {
       uint32_t a;
       std::memcpy(&a, &vertices_[i].color, 4);
-      h = (h ^ a) * 0x100000001b3ull;
-      h ^= h >> 29;
+      h = FoldWord(h, a);
     }
     content_.hash = h;
     for (size_t k = base; k < vertices_.size(); ++k) {
@@ -498,12 +502,9 @@ void Canvas::Record(uint32_t base, size_t indexCount, bool translucent) {
   // Two at a time, a word each.
   uint64_t h = content_.hash ^ 0xcbf29ce484222325ull;
   size_t i = first;
-  for (; i + 2 <= indices_.size(); i += 2) {
-    h = (h ^ (uint64_t{indices_[i] - base} | uint64_t{indices_[i + 1] - base} << 32)) *
-        0x100000001b3ull;
-    h ^= h >> 29;
-  }
-  if (i < indices_.size()) h = ((h ^ (indices_[i] - base)) * 0x100000001b3ull) ^ 1;
+  for (; i + 2 <= indices_.size(); i += 2)
+    h = FoldWord(h, uint64_t{indices_[i] - base} | uint64_t{indices_[i + 1] - base} << 32);
+  if (i < indices_.size()) h = FoldWord(h, indices_[i] - base);
   content_.hash = h;
   content_.triangles += indexCount / 3;
   content_.translucent = content_.translucent || translucent;
@@ -559,17 +560,9 @@ void Canvas::SendPieces(size_t from, size_t to) {
 
 // A filled rectangle less the hole: up to four rectangles around it.
 void Canvas::PushOutsideHole(const CanvasFill& f) {
-  const SDL_Rect& h = hole_;
-  const int hx0 = std::max(h.x, f.x0), hx1 = std::min(h.x + h.w, f.x1);
-  const int hy0 = std::max(h.y, f.y0), hy1 = std::min(h.y + h.h, f.y1);
-  if (hx0 >= hx1 || hy0 >= hy1) {
-    rects_.push_back({f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0});
-    return;
-  }
-  if (hy0 > f.y0) rects_.push_back({f.x0, f.y0, f.x1 - f.x0, hy0 - f.y0});
-  if (hx0 > f.x0) rects_.push_back({f.x0, hy0, hx0 - f.x0, hy1 - hy0});
-  if (f.x1 > hx1) rects_.push_back({hx1, hy0, f.x1 - hx1, hy1 - hy0});
-  if (f.y1 > hy1) rects_.push_back({f.x0, hy1, f.x1 - f.x0, f.y1 - hy1});
+  SDL_Rect parts[4];
+  const int n = CutHole({f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0}, hole_, parts);
+  rects_.insert(rects_.end(), parts, parts + n);
 }
 
 void Canvas::Flush() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/hash_mix.h"
+#include "engine/render/rect_cut.h"
 #include "platform/log.h"
 
 namespace qm::render {
@@ -109,22 +110,17 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   }
   if (part.w <= 0 || part.h <= 0) return true;  // nothing of it on the target
   // The bottom layer is copied around what a kept popup card covers (it comes over it).
-  SDL_Rect pieces[4] = {part};
-  int count = 1;
+  SDL_Rect holePixels{};
   const SDL_Rect hole = ui_.hole();
   if (opaque && hole.w > 0 && hole.h > 0) {
     const int hx0 = std::clamp(static_cast<int>(std::ceil(hole.x * px)), 0, w);
     const int hy0 = std::clamp(static_cast<int>(std::ceil(hole.y * py)), 0, h);
     const int hx1 = std::clamp(static_cast<int>(std::floor((hole.x + hole.w) * px)), hx0, w);
     const int hy1 = std::clamp(static_cast<int>(std::floor((hole.y + hole.h) * py)), hy0, h);
-    if (hx1 > hx0 && hy1 > hy0) {
-      pieces[0] = {0, 0, w, hy0};
-      pieces[1] = {0, hy0, hx0, hy1 - hy0};
-      pieces[2] = {hx1, hy0, w - hx1, hy1 - hy0};
-      pieces[3] = {0, hy1, w, h - hy1};
-      count = 4;
-    }
+    holePixels = {hx0, hy0, hx1 - hx0, hy1 - hy0};
   }
+  SDL_Rect pieces[4];
+  const int count = CutHole(part, holePixels, pieces);
   // Where the copy lands in output pixels: on whole pixels (a window of the canvas's size,
   // or one scaled evenly) every texel goes to one pixel, and sampling the nearest one gives
   // the same picture as filtering for a good part less of the rasteriser's work.
@@ -143,7 +139,6 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
   SDL_SetTextureScaleMode(slot->texture, aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   for (int k = 0; k < count; ++k) {
     const SDL_Rect& p = pieces[k];
-    if (p.w <= 0 || p.h <= 0) continue;
     const SDL_FRect at{static_cast<float>(p.x) / px, static_cast<float>(p.y) / py,
                        static_cast<float>(p.w) / px, static_cast<float>(p.h) / py};
     if (SDL_RenderCopyF(renderer_, slot->texture, &p, &at) != 0)

@@ -106,9 +106,6 @@ void PopupCache::Probe(Canvas& canvas, const std::vector<UiPiece>& pieces,
 void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_Rect>& clips,
                       bool cards) {
   layers_.clear();
-  const auto overlap = [](const Box& a, const Box& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-  };
   const auto inside = [](const Box& a, const Box& in) {
     return a.x0 >= in.x0 && a.y0 >= in.y0 && a.x1 <= in.x1 && a.y1 <= in.y1;
   };
@@ -168,7 +165,7 @@ void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_
     Layer& layer = layers_.back();
     const bool fits = !layer.overCard || inside(item.box, layer.region);
     const bool blocked = std::any_of(direct.begin(), direct.end(),
-                                     [&](const Box& b) { return overlap(b, item.box); });
+                                     [&](const Box& b) { return b.overlaps(item.box); });
     if (item.steady && fits && !blocked) {
       add(layer, i);
       continue;
@@ -182,7 +179,7 @@ void PopupCache::Plan(const std::vector<UiPiece>& pieces, const std::vector<SDL_
       open = true;
     }
     // Drawn directly: it must stay above whatever of the layer it overlaps.
-    if (!layer.overCard || overlap(item.box, layer.region)) direct.push_back(item.box);
+    if (!layer.overCard || item.box.overlaps(layer.region)) direct.push_back(item.box);
   }
   std::erase_if(layers_, [](const Layer& l) { return l.cost < kMinCost; });
 }
@@ -329,9 +326,6 @@ bool PopupCache::Put(Canvas& canvas, const Layer& layer, const std::vector<UiPie
 }
 
 void PopupCache::PlanFrame(const std::vector<UiPiece>& pieces) {
-  const auto overlap = [](const Box& a, const Box& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-  };
   // A still part joins unless a changing part drawn before it overlaps it (it would come out
   // under that part); a part that does not join is drawn over the copy each frame, so later
   // parts it overlaps stay out as well.
@@ -347,7 +341,7 @@ void PopupCache::PlanFrame(const std::vector<UiPiece>& pieces) {
       continue;
     }
     const bool blocked = std::any_of(direct.begin(), direct.end(),
-                                     [&](const Box& b) { return overlap(b, item.box); });
+                                     [&](const Box& b) { return b.overlaps(item.box); });
     if (item.steady && !blocked) {
       inFrame_[i] = true;
       frameUiKey_ = MixHash(frameUiKey_, item.hash);
@@ -602,9 +596,7 @@ void PopupCache::Draw(Canvas& canvas) {
                      static_cast<float>(dirty_.y + dirty_.h)};
       for (size_t i = 0; i < pieces.size(); ++i) {
         const Box& b = items_[i].box;
-        if (!inFrame_[i] || b.empty() || b.x1 <= area.x0 || area.x1 <= b.x0 || b.y1 <= area.y0 ||
-            area.y1 <= b.y0)
-          continue;
+        if (!inFrame_[i] || b.empty() || !b.overlaps(area)) continue;
         SDL_Rect in = dirty_;
         if (pieces[i].clip >= 0 && static_cast<size_t>(pieces[i].clip) < clips.size()) {
           const SDL_Rect& c = clips[pieces[i].clip];

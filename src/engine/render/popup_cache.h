@@ -98,6 +98,7 @@ class PopupCache {
   struct Box {
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     bool empty() const { return !(x0 < x1 && y0 < y1); }
+    bool overlaps(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
   };
   struct Item {
     uint64_t hash;

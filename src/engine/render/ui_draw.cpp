@@ -310,8 +310,8 @@ void PrepareUi(Canvas& canvas) {
   std::vector<UiPiece> pieces;
   pieces.reserve(pass->parts.size());
   for (const UiPart& part : pass->parts) pieces.push_back(pass->Piece(part));
-  std::vector<SDL_Rect> cuts = pass->cuts;
-  layers->ui().Prepare(canvas, std::move(pieces), std::move(cuts),
+  // The cuts go to the cache, which sets them; the parts stay with the pass it draws from.
+  layers->ui().Prepare(canvas, std::move(pieces), std::move(pass->cuts),
                        [pass](size_t i, Canvas& on) { pass->Draw(on, pass->parts[i]); });
 }
 
