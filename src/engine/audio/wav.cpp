@@ -196,20 +196,23 @@ std::optional<Layout> ReadLayout(Source& src, std::string& error) {
   return Layout{*format, dataOffset, dataSize};
 }
 
-}  // namespace
-
-std::optional<WavInfo> InspectWav(std::span<const uint8_t> bytes, std::string& error) {
-  SpanSource src{bytes};
+template <class Source>
+std::optional<WavInfo> InfoOf(Source& src, std::string& error) {
   std::optional<Layout> layout = ReadLayout(src, error);
   if (!layout) return std::nullopt;
   return WavInfo{layout->format.sampleRate, layout->format.channels, layout->frames()};
 }
 
+}  // namespace
+
+std::optional<WavInfo> InspectWav(std::span<const uint8_t> bytes, std::string& error) {
+  SpanSource src{bytes};
+  return InfoOf(src, error);
+}
+
 std::optional<WavInfo> InspectWavFile(const ReadAt& read, uint64_t fileSize, std::string& error) {
   FileSource src{read, fileSize, {}};
-  std::optional<Layout> layout = ReadLayout(src, error);
-  if (!layout) return std::nullopt;
-  return WavInfo{layout->format.sampleRate, layout->format.channels, layout->frames()};
+  return InfoOf(src, error);
 }
 
 std::optional<WavData> DecodeWav(std::span<const uint8_t> bytes, std::string& error) {
