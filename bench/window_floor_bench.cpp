@@ -2,7 +2,8 @@
 // (as the kept layers are copied) and show, with nothing else drawn. A 1080 x 1920 window with
 // SDL's OpenGL renderer, as the game opens it (no depth or stencil buffer, logical size set).
 // Needs a display (Xvfb and Mesa's llvmpipe on a build machine); `cpu_ms` adds the rasteriser
-// threads' work to the frame's own.
+// threads' work to the frame's own. `peak_rss_mb` is the process's high-water mark so far: run
+// one case alone (--benchmark_filter) to read what that renderer holds before any game memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,14 +20,17 @@ double ProcessCpuMs() {
 }
 
 // Arguments: how many whole-target copies (0: clear and show only), the first one opaque and
-// unblended like the bottom layer, the others blended like a layer above; and the sampling
-// (0: filtered, 1: nearest texel).
+// unblended like the bottom layer, the others blended like a layer above; the sampling
+// (0: filtered, 1: nearest texel); and the renderer (0: OpenGL, 1: SDL's software renderer).
 void BM_WindowFloorFrame(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  const bool software = state.range(2) == 1;
+  // As the game's software window: shown through X shared memory, no OpenGL driver loaded.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, software ? "software" : "opengl");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -34,7 +38,9 @@ void BM_WindowFloorFrame(benchmark::State& state) {
   constexpr int kW = 1080, kH = 1920;
   SDL_Window* window = SDL_CreateWindow("floor", 0, 0, kW, kH, 0);
   SDL_Renderer* renderer =
-      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+      window ? SDL_CreateRenderer(window, -1,
+                                  (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
+                                      SDL_RENDERER_TARGETTEXTURE)
              : nullptr;
   if (!renderer) {
     state.SkipWithError(SDL_GetError());
@@ -79,6 +85,9 @@ void BM_WindowFloorFrame(benchmark::State& state) {
   for (auto _ : state) frame();
   state.counters["cpu_ms"] =
       benchmark::Counter((ProcessCpuMs() - cpuFrom) / static_cast<double>(state.iterations()));
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_rss_mb"] = benchmark::Counter(static_cast<double>(u.ru_maxrss) / 1024.0);
   for (SDL_Texture* t : layers)
     if (t) SDL_DestroyTexture(t);
   SDL_DestroyRenderer(renderer);
@@ -86,11 +95,12 @@ void BM_WindowFloorFrame(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_WindowFloorFrame)
-    ->ArgNames({"copies", "nearest"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 1})
+    ->ArgNames({"copies", "nearest", "software"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({2, 1, 0})
+    ->Args({2, 1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
