@@ -81,12 +81,18 @@ void DrawFrame(Canvas& canvas) {
     SDL_SetRenderDrawColor(canvas.sdl(), bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(canvas.sdl());
   };
+  // An opaque panel over the whole target (the loading view while the level is built under
+  // it) hides the world: the UI leaves out what it covers and the world is not drawn.
   if (camera && canvas.layers()) {
     // Still layers come from the textures kept between frames. The UI is looked at first:
     // under an open popup the whole still frame may be kept (then neither the clearing nor
     // the world is drawn), and what a kept popup card will cover need not be drawn.
     LayerCache& layers = *canvas.layers();
-    PrepareUi(canvas);
+    if (PrepareUi(canvas)) {
+      clear();
+      DrawUi(canvas);
+      return;
+    }
     SetWorldView(canvas, *camera);
     const std::vector<Renderer*> order = RenderersInDrawOrder();
     const uint64_t world = layers.Probe(canvas, order, bg);
@@ -113,9 +119,10 @@ void DrawFrame(Canvas& canvas) {
       layers.Draw(canvas, order, bg);
       canvas.Flush();
     }
+    DrawUi(canvas);
   } else if (camera) {
     clear();
-    DrawWorld(canvas, *camera);
+    DrawUi(canvas, [&] { DrawWorld(canvas, *camera); });
   } else {
     clear();
     // Said once per runtime: window mode would say it every frame.
@@ -124,8 +131,8 @@ void DrawFrame(Canvas& canvas) {
       warnedFor = Runtime::Generation();
       log::Warning("render: no active camera; only the UI is drawn");
     }
+    DrawUi(canvas);
   }
-  DrawUi(canvas);
 }
 
 namespace {

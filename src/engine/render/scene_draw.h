@@ -3,6 +3,7 @@
 // Window mode and PNG rendering both come through here.
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/render/canvas.h"
@@ -23,11 +24,14 @@ Affine ViewOf(const Camera& camera, Vec2 targetSize);
 void DrawFrame(Canvas& canvas);
 void DrawWorld(Canvas& canvas, const Camera& camera);
 /// Images and text labels of platform/ui.h, on the 1080 x 1920 canvas scaled to the target's
-/// height and centred across its width.
-void DrawUi(Canvas& canvas);
+/// height and centred across its width, over what `drawUnder` draws first (the world). A UI
+/// part that fills the whole target opaquely hides what comes before it: those parts and
+/// `drawUnder` are left out.
+void DrawUi(Canvas& canvas, const std::function<void()>& drawUnder = nullptr);
 /// With still layers kept: walks the UI and finds its kept parts before the world is drawn
-/// (a kept popup card hides part of the world); the next DrawUi draws that UI.
-void PrepareUi(Canvas& canvas);
+/// (a kept popup card hides part of the world); the next DrawUi draws that UI. True when a
+/// UI part fills the whole target opaquely: nothing under it need be drawn.
+bool PrepareUi(Canvas& canvas);
 
 /// Renders the current scene into a new surface of width x height (the caller frees it),
 /// drawing at `supersample` times the size and averaging down for smooth edges, or at its

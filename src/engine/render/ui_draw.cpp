@@ -112,6 +112,36 @@ struct UiPass {
     open.push_back(static_cast<int>(cuts.size()) - 1);
   }
 
+  // The last part that fills every pixel of the target (an opaque, upright, uncut panel reaching
+  // past each edge by its corner radius, as the loading view does), or -1. Nothing drawn
+  // before it shows, the world included.
+  int CoveringPart(const Canvas& canvas) const {
+    const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
+    for (size_t i = parts.size(); i-- > 0;) {
+      const UiPart& part = parts[i];
+      if (part.kind != UiPart::Kind::Image || part.clip >= 0 || part.alpha < 1) continue;
+      const auto& image = static_cast<const Image&>(*part.component);
+      const Affine m = canvasToTarget * part.place;
+      if (image.fillAmount < 1 || ToSdl(image.color).a != 255 || m.b != 0 || m.c != 0 || m.a <= 0 ||
+          m.d <= 0)
+        continue;
+      const UIRect& rect = *part.rect;
+      const Vec2 a = m.Apply(rect.center - rect.size * 0.5f);
+      const Vec2 b = m.Apply(rect.center + rect.size * 0.5f);
+      const float r =
+          std::max(0.0f, std::min(image.cornerRadius, std::min(rect.size.x, rect.size.y) * 0.5f));
+      if (a.x <= -r * m.a && a.y <= -r * m.d && b.x >= w + r * m.a && b.y >= h + r * m.d)
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Leaves out the parts a covering part hides; true when there is one.
+  bool DropCovered(const Canvas& canvas) {
+    const int from = CoveringPart(canvas);
+    if (from > 0) parts.erase(parts.begin(), parts.begin() + from);
+    return from >= 0;
+  }
+
   // What the popup cache needs to know of a part: an opaque, upright panel fills its rectangle
   // but for the rounded corners, and a label's texture is known by its text.
   UiPiece Piece(const UiPart& part) const {
@@ -303,26 +333,32 @@ std::shared_ptr<UiPass> WalkUi(const Canvas& canvas) {
 }
 }  // namespace
 
-void PrepareUi(Canvas& canvas) {
+bool PrepareUi(Canvas& canvas) {
   LayerCache* layers = canvas.layers();
-  if (!layers) return;
+  if (!layers) return false;
   std::shared_ptr<UiPass> pass = WalkUi(canvas);
+  const bool covered = pass->DropCovered(canvas);
   std::vector<UiPiece> pieces;
   pieces.reserve(pass->parts.size());
   for (const UiPart& part : pass->parts) pieces.push_back(pass->Piece(part));
   // The cuts go to the cache, which sets them; the parts stay with the pass it draws from.
   layers->ui().Prepare(canvas, std::move(pieces), std::move(pass->cuts),
                        [pass](size_t i, Canvas& on) { pass->Draw(on, pass->parts[i]); });
+  return covered;
 }
 
-void DrawUi(Canvas& canvas) {
+void DrawUi(Canvas& canvas, const std::function<void()>& drawUnder) {
   canvas.SetView(Affine{});
   if (LayerCache* layers = canvas.layers()) {
-    if (!layers->ui().prepared()) PrepareUi(canvas);
+    if (!layers->ui().prepared() && !PrepareUi(canvas) && drawUnder) drawUnder();
     layers->ui().Draw(canvas);
   } else {
     // Drawn as they come, each in its cut.
     const std::shared_ptr<UiPass> pass = WalkUi(canvas);
+    if (!pass->DropCovered(canvas) && drawUnder) {
+      drawUnder();
+      canvas.SetView(Affine{});
+    }
     int applied = -1;
     for (const UiPart& part : pass->parts) {
       if (part.clip != applied && canvas.sdl()) {

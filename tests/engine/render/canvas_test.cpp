@@ -320,7 +320,9 @@ TEST_F(CanvasDrawing, AMovedTurnedOrMirroredMeshGetsTheRampOfItsPlacedPoints) {
           if (!ColorNear(a, kBack, 8) && !ColorNear(a, fill, 8)) ++ramped;
           if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6) ++off;
         }
-      if (!perPoint) EXPECT_GT(ramped, 300) << "no ramp along the outline";
+      if (!perPoint) {
+        EXPECT_GT(ramped, 300) << "no ramp along the outline";
+      }
       EXPECT_LE(off, 3) << "pixels off the ramp of the placed points";
     }
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <utility>
 
+#include "engine/render/layer_cache.h"
 #include "platform/ui.h"
 #include "render_fixture.h"
 
@@ -203,6 +206,102 @@ TEST_F(UiTest, AScrollViewCutsItsContentAtItsRectangle) {
   EXPECT_TRUE(ColorNear(AtCanvas(pic, {540, 1300}), kSky)) << "below the view";
   Panel("After", {540, 1300}, {200, 100}, kRed);
   EXPECT_TRUE(ColorNear(AtCanvas(Shot(), {540, 1300}), kRed)) << "the cut ends with the view";
+}
+
+// A panel that fills every pixel of the target opaquely (the loading view while the level is
+// built under it) hides the world and the UI before it: neither is drawn. Anything that lets
+// a pixel through keeps them.
+struct CoverCase {
+  const char* what;
+  bool hides;
+  Vec2 center, size;
+  float radius = 0, alpha = 1, fill = 1, turn = 0, group = 1;
+};
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.what; }
+
+class CoveringPanel : public UiTest, public ::testing::WithParamInterface<CoverCase> {
+ protected:
+  static constexpr Color kCover{0.2f, 0.5f, 0.9f, 1};
+  // The world, a panel of the UI under the cover, the cover and a bar on it.
+  void Build(const CoverCase& c) {
+    world_ = &Box({0, 0}, {4, 4}, kRed).gameObject();
+    under_ = &Panel("Hud", {540, 100}, {400, 100}, kRed);
+    GameObject& cover = Panel("Cover", c.center, c.size, {kCover.r, kCover.g, kCover.b, c.alpha});
+    auto* image = cover.GetComponent<Image>();
+    image->cornerRadius = c.radius;
+    image->fillAmount = c.fill;
+    cover.transform().SetLocalEulerAngles({0, 0, c.turn});
+    if (c.group < 1) cover.AddComponent<CanvasGroup>().SetAlpha(c.group);
+    Panel("Bar", {540, 1340}, {600, 60}, kGreen, &cover);
+  }
+  // Triangles a frame sends (a canvas that only counts, as the window's still-frame probe).
+  static size_t FrameTriangles(LayerCache* layers = nullptr, SDL_Renderer* renderer = nullptr) {
+    Canvas canvas(renderer, kWidth, kHeight);
+    canvas.SetLayers(layers);
+    DrawFrame(canvas);
+    canvas.Flush();
+    return canvas.trianglesDrawn();
+  }
+  // The same frame without the world and the panel under the cover.
+  size_t CoverAndBarTriangles() {
+    world_->SetActive(false);
+    under_->SetActive(false);
+    const size_t n = FrameTriangles();
+    world_->SetActive(true);
+    under_->SetActive(true);
+    return n;
+  }
+  GameObject* world_ = nullptr;
+  GameObject* under_ = nullptr;
+};
+
+TEST_P(CoveringPanel, HidesTheWorldAndTheUiBeforeItOnlyWhenItFillsEveryPixel) {
+  const CoverCase& c = GetParam();
+  Build(c);
+  EXPECT_EQ(FrameTriangles() == CoverAndBarTriangles(), c.hides) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoveringPanel,
+    ::testing::Values(
+        CoverCase{"exactly the canvas", true, {540, 960}, {1080, 1920}},
+        CoverCase{"past every edge by its round corners", true, {540, 960}, {1180, 2020}, 40},
+        CoverCase{"round corners at the edges", false, {540, 960}, {1080, 1920}, 40},
+        CoverCase{"two pixels short of the right edge", false, {536, 960}, {1072, 1920}},
+        CoverCase{"translucent", false, {540, 960}, {1080, 1920}, 0, 0.98f},
+        CoverCase{"partly filled", false, {540, 960}, {1080, 1920}, 0, 1, 0.99f},
+        CoverCase{"turned", false, {540, 960}, {1080, 1920}, 0, 1, 1, 1},
+        CoverCase{"in a faded group", false, {540, 960}, {1080, 1920}, 0, 1, 1, 0, 0.5f}));
+
+TEST_F(CoveringPanel, LeavesNoPixelOfWhatItHidesInTheShotOrTheWindow) {
+  Build({"exactly the canvas", true, {540, 960}, {1080, 1920}});
+  const Picture pic = Shot();
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}, {135, 25}})
+    EXPECT_TRUE(ColorNear(pic.At(x, y), kCover)) << x << ", " << y;
+  EXPECT_TRUE(ColorNear(AtCanvas(pic, {540, 1340}), kGreen)) << "the bar on the cover";
+  EXPECT_TRUE(ColorNear(At(pic, {0, 0}), kCover)) << "the world under it";
+
+  // The window's path: the world's kept layers are neither made nor copied, and the frame
+  // sends what the cover and the bar alone send.
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  {
+    LayerCache layers(renderer);
+    const size_t alone = CoverAndBarTriangles();
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_EQ(FrameTriangles(&layers, renderer), alone) << "frame " << frame;
+      EXPECT_EQ(layers.lastBuilt() + layers.lastCopied(), 0) << "frame " << frame;
+    }
+    SDL_RenderFlush(renderer);
+    const SDL_Color corner = FromSurface(surface).At(kWidth - 1, kHeight - 1);
+    EXPECT_TRUE(ColorNear(corner, kCover));
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
