@@ -89,6 +89,11 @@ void DrawFrame(Canvas& canvas) {
     // the world is drawn), and what a kept popup card will cover need not be drawn.
     LayerCache& layers = *canvas.layers();
     if (PrepareUi(canvas)) {
+      // Still looked at, so the kept layers have learnt what moves (the clouds' steps) by the
+      // time the cover goes, and the first frames of the level do not build them again.
+      SetWorldView(canvas, *camera);
+      layers.Probe(canvas, RenderersInDrawOrder(), bg);
+      layers.Skip();
       clear();
       DrawUi(canvas);
       return;
