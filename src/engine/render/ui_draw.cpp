@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -112,25 +113,38 @@ struct UiPass {
     open.push_back(static_cast<int>(cuts.size()) - 1);
   }
 
+  // An opaque panel drawn upright: where its rectangle's corners land on the target (a top
+  // left, b bottom right), its scale to target pixels and its corner radius in canvas units.
+  struct Upright {
+    Vec2 a, b, scale;
+    float radius;
+  };
+  std::optional<Upright> OpaqueUpright(const UiPart& part) const {
+    if (part.kind != UiPart::Kind::Image || part.alpha < 1) return std::nullopt;
+    const auto& image = static_cast<const Image&>(*part.component);
+    const Affine m = canvasToTarget * part.place;
+    if (image.fillAmount < 1 || ToSdl(image.color).a != 255 || m.b != 0 || m.c != 0 || m.a <= 0 ||
+        m.d <= 0)
+      return std::nullopt;
+    const UIRect& rect = *part.rect;
+    return Upright{
+        m.Apply(rect.center - rect.size * 0.5f),
+        m.Apply(rect.center + rect.size * 0.5f),
+        {m.a, m.d},
+        std::max(0.0f, std::min(image.cornerRadius, std::min(rect.size.x, rect.size.y) * 0.5f))};
+  }
+
   // The last part that fills every pixel of the target (an opaque, upright, uncut panel reaching
   // past each edge by its corner radius, as the loading view does), or -1. Nothing drawn
   // before it shows, the world included.
   int CoveringPart(const Canvas& canvas) const {
     const float w = static_cast<float>(canvas.width()), h = static_cast<float>(canvas.height());
     for (size_t i = parts.size(); i-- > 0;) {
-      const UiPart& part = parts[i];
-      if (part.kind != UiPart::Kind::Image || part.clip >= 0 || part.alpha < 1) continue;
-      const auto& image = static_cast<const Image&>(*part.component);
-      const Affine m = canvasToTarget * part.place;
-      if (image.fillAmount < 1 || ToSdl(image.color).a != 255 || m.b != 0 || m.c != 0 || m.a <= 0 ||
-          m.d <= 0)
-        continue;
-      const UIRect& rect = *part.rect;
-      const Vec2 a = m.Apply(rect.center - rect.size * 0.5f);
-      const Vec2 b = m.Apply(rect.center + rect.size * 0.5f);
-      const float r =
-          std::max(0.0f, std::min(image.cornerRadius, std::min(rect.size.x, rect.size.y) * 0.5f));
-      if (a.x <= -r * m.a && a.y <= -r * m.d && b.x >= w + r * m.a && b.y >= h + r * m.d)
+      if (parts[i].clip >= 0) continue;
+      const std::optional<Upright> u = OpaqueUpright(parts[i]);
+      if (!u) continue;
+      const float rx = u->radius * u->scale.x, ry = u->radius * u->scale.y;
+      if (u->a.x <= -rx && u->a.y <= -ry && u->b.x >= w + rx && u->b.y >= h + ry)
         return static_cast<int>(i);
     }
     return -1;
@@ -151,21 +165,14 @@ struct UiPass {
     if (part.kind == UiPart::Kind::Label) {
       const auto& label = static_cast<const TextLabel&>(*part.component);
       piece.extra = std::hash<std::string>{}(label.text());
-    } else if (part.kind == UiPart::Kind::Image) {
-      const auto& image = static_cast<const Image&>(*part.component);
-      const Affine m = canvasToTarget * part.place;
-      if (image.fillAmount >= 1 && ToSdl(image.color).a == 255 && part.alpha >= 1 && m.b == 0 &&
-          m.c == 0 && m.a > 0 && m.d > 0) {
-        const UIRect& rect = *part.rect;
-        const Vec2 a = m.Apply(rect.center - rect.size * 0.5f);
-        const Vec2 b = m.Apply(rect.center + rect.size * 0.5f);
-        // Inside the corners' arcs: in by the radius times 1 - 1/sqrt(2), and a pixel more
-        // for where pixel centres fall.
-        const float r = std::min(image.cornerRadius, std::min(rect.size.x, rect.size.y) * 0.5f);
-        const float inX = r * m.a * 0.2929f + 1.5f, inY = r * m.d * 0.2929f + 1.5f;
-        piece.opaque = true;
-        piece.cover = {a.x + inX, a.y + inY, b.x - a.x - 2 * inX, b.y - a.y - 2 * inY};
-      }
+    } else if (const std::optional<Upright> u = OpaqueUpright(part)) {
+      // Inside the corners' arcs: in by the radius times 1 - 1/sqrt(2), and a pixel more
+      // for where pixel centres fall.
+      const float inX = u->radius * u->scale.x * 0.2929f + 1.5f;
+      const float inY = u->radius * u->scale.y * 0.2929f + 1.5f;
+      piece.opaque = true;
+      piece.cover = {u->a.x + inX, u->a.y + inY, u->b.x - u->a.x - 2 * inX,
+                     u->b.y - u->a.y - 2 * inY};
     }
     return piece;
   }
