@@ -565,6 +565,30 @@ void Canvas::PushOutsideHole(const CanvasFill& f) {
   rects_.insert(rects_.end(), parts, parts + n);
 }
 
+namespace {
+// A triangle and an upright box meet unless an axis separates them: one of the box's two or
+// one of the triangle's edge normals.
+bool TriangleMeetsBox(const Vec2 (&p)[3], float x0, float y0, float x1, float y1) {
+  if (std::max({p[0].x, p[1].x, p[2].x}) < x0 || std::min({p[0].x, p[1].x, p[2].x}) > x1 ||
+      std::max({p[0].y, p[1].y, p[2].y}) < y0 || std::min({p[0].y, p[1].y, p[2].y}) > y1)
+    return false;
+  const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  for (int e = 0; e < 3; ++e) {
+    const Vec2 u = p[e], v = p[(e + 1) % 3], w = p[(e + 2) % 3];
+    const Vec2 n{v.y - u.y, u.x - v.x};
+    const float third = n.x * (w.x - u.x) + n.y * (w.y - u.y);
+    float lo = INFINITY, hi = -INFINITY;
+    for (const Vec2& q : corners) {
+      const float d = n.x * (q.x - u.x) + n.y * (q.y - u.y);
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+    if (hi < std::min(0.0f, third) || lo > std::max(0.0f, third)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void Canvas::Flush() {
   if (indices_.empty()) {
     vertices_.clear();
@@ -572,6 +596,13 @@ void Canvas::Flush() {
     return;
   }
   trianglesDrawn_ += indices_.size() / 3;
+  for (size_t i = 0; watch_ && !met_ && i + 2 < indices_.size(); i += 3) {
+    const Vertex &a = vertices_[indices_[i]], &b = vertices_[indices_[i + 1]],
+                 &c = vertices_[indices_[i + 2]];
+    const Vec2 p[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    for (const SDL_FRect& r : *watch_)
+      if (TriangleMeetsBox(p, r.x, r.y, r.x + r.w, r.y + r.h)) met_ = true;
+  }
   if (renderer_ && !cutBands_) {
     SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (SDL_RenderGeometryRaw(renderer_, nullptr, &vertices_[0].x, sizeof(Vertex),

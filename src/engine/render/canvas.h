@@ -127,6 +127,13 @@ class Canvas {
     points_ = on ? points : nullptr;
   }
   void ResetContent() { content_ = {}; }
+  /// On a probe, whether a drawing shares pixels with some boxes: from now on every flush
+  /// notes whether one of its triangles meets one of `boxes` (target pixels; null: none).
+  void Watch(const std::vector<SDL_FRect>* boxes) {
+    watch_ = boxes;
+    met_ = false;
+  }
+  bool met() const { return met_; }
   const Content& content() const { return content_; }
 
  private:
@@ -154,6 +161,8 @@ class Canvas {
   struct Scratch;
   bool recording_ = false;
   std::vector<float>* points_ = nullptr;
+  const std::vector<SDL_FRect>* watch_ = nullptr;
+  bool met_ = false;
   TextCache* text_;
   LayerCache* layers_ = nullptr;
   Content content_;

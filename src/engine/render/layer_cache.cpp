@@ -13,8 +13,9 @@ namespace {
 // A layer smaller than this is drawn as it is: copying a whole-target texture costs more.
 constexpr size_t kMinTriangles = 256;
 // Textures kept at once (each is the target's size: 8 MB at 1080 x 1920), and how many
-// frames an unused one stays. A level has one big still layer (hills, ground and its decor
-// between the clouds and the cars); a second texture costs more memory than it saves time.
+// frames an unused one stays. A level has one big still layer (the sky, the hills, the ground
+// and its decor, with the clouds and the cars drawn over it where they touch none of it); a
+// second texture costs more memory than it saves time.
 constexpr size_t kMaxSlots = 1;
 constexpr uint64_t kKeepFrames = 120;
 // A still run that grows past the kept layer (the cars stop for a frame between two physics
@@ -47,9 +48,9 @@ void LayerCache::Clear() {
   ui_.Clear();
 }
 
-bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from,
-                           size_t to, uint64_t key, bool opaque, SDL_Color background,
-                           const Box& box) {
+bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order,
+                           const std::vector<size_t>& members, size_t taken, uint64_t key,
+                           bool opaque, SDL_Color background, const Box& box) {
   // The texture has the target's own pixels, so a copy lands pixel for pixel where the
   // triangles would have.
   int w = 0, h = 0;
@@ -79,7 +80,7 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, 
     else
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    for (size_t i = from; i < to; ++i) order[i]->Draw(canvas);
+    for (size_t k = 0; k < taken; ++k) order[members[k]]->Draw(canvas);
     canvas.Flush();
     SDL_SetRenderTarget(renderer_, nullptr);  // brings back the window's logical size
     slot->key = key;
@@ -221,48 +222,100 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
       return;
     order[k]->Draw(canvas);
   };
+  // Whether a renderer's box meets one of `boxes`, with room for the edge ramps (one output
+  // pixel, in canvas units) and rounding.
+  const float margin =
+      1 + 2 * (targetW > 0 ? static_cast<float>(canvas.width()) / static_cast<float>(targetW) : 1);
+  // Boxes are coarse for a big shape (the ground's reaches over the sky), so one that meets
+  // by its box is drawn on a probe and its triangles are tested.
+  const auto meets = [&](size_t k, const std::vector<Box>& boxes) {
+    const Item& item = items_[k];
+    if (!(item.minX <= item.maxX && item.minY <= item.maxY)) return false;  // draws nothing
+    std::vector<SDL_FRect>& near = nearBoxes_;
+    near.clear();
+    for (const Box& b : boxes)
+      if (item.minX - margin < b.maxX && b.minX < item.maxX + margin &&
+          item.minY - margin < b.maxY && b.minY < item.maxY + margin)
+        near.push_back({b.minX - margin, b.minY - margin, b.maxX - b.minX + 2 * margin,
+                        b.maxY - b.minY + 2 * margin});
+    if (near.empty()) return false;
+    Canvas probe(nullptr, canvas.width(), canvas.height());
+    probe.SetView(canvas.view());
+    probe.SetWorldShift(canvas.worldShift());
+    probe.Watch(&near);
+    order[k]->Draw(probe);
+    probe.Flush();
+    return probe.met();
+  };
+  std::vector<size_t>& members = members_;
+  std::vector<Box>& afterBoxes = afterBoxes_;
   size_t i = 0;
   while (i < order.size()) {
-    // A run of renderers unchanged since the last frame. Translucent triangles only where
-    // they can be put back exactly (see DrawLayer); textures (text, sprites) are drawn as
-    // they are.
+    // The renderers unchanged since the last frame, from i on. Translucent triangles only
+    // where they can be put back exactly (see DrawLayer); textures (text, sprites) are drawn
+    // as they are. One that cannot be kept (a cloud stepping, a car) is drawn after the
+    // layer, and a still one after it in the draw order still joins the layer where it meets
+    // none of those: the order of two drawings matters only where their pixels meet.
     const bool bottom = i == 0;
     uint64_t key = bottom ? MixHash(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
-    size_t j = i, triangles = 0;
+    members.clear();
+    afterBoxes.clear();
+    size_t j = i, triangles = 0, firstAfter = order.size();
     Box box;
-    // The longest start of the run that is kept already.
-    size_t keptEnd = i;
+    // The longest start of the layer that is kept already.
+    size_t keptCount = 0;
     uint64_t keptKey = 0;
     Box keptBox;
-    while (j < order.size() && items_[j].steady && !items_[j].textured &&
-           (bottom || premultiplied_ || !items_[j].translucent)) {
+    for (; j < order.size(); ++j) {
       const Item& item = items_[j];
-      key = MixHash(key, item.hash);
-      triangles += item.triangles;
-      box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
-             std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
-      ++j;
-      if (textures_.Find(sized(key), targetW, targetH))
-        keptEnd = j, keptKey = sized(key), keptBox = box;
+      const bool keepable =
+          item.steady && !item.textured && (bottom || premultiplied_ || !item.translucent);
+      if (keepable && !meets(j, afterBoxes)) {
+        members.push_back(j);
+        key = MixHash(key, item.hash);
+        triangles += item.triangles;
+        box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
+               std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
+        if (textures_.Find(sized(key), targetW, targetH))
+          keptCount = members.size(), keptKey = sized(key), keptBox = box;
+        continue;
+      }
+      if (members.empty()) break;
+      firstAfter = std::min(firstAfter, j);
+      afterBoxes.push_back({item.minX, item.minY, item.maxX, item.maxY});
     }
+    // Draws [i, j) but for the first `count` members, in order.
+    const auto drawRest = [&](size_t count) {
+      size_t m = 0;
+      for (size_t k = i; k < j; ++k) {
+        if (m < count && members[m] == k) {
+          ++m;
+          continue;
+        }
+        draw(k);
+      }
+      i = j;
+    };
     key = sized(key);
-    if (keptEnd > i && keptEnd < j) {
-      // The run has grown past its kept layer: keep using that layer (the rest is drawn)
-      // until the longer run has held for a while.
+    if (keptCount > 0 && keptCount < members.size()) {
+      // The layer has grown past its kept texture: keep using that (the rest is drawn) until
+      // the larger layer has held for a while.
       growFrames_ = growKey_ == key ? growFrames_ + 1 : 1;
       growKey_ = key;
       if (growFrames_ < kGrowFrames &&
-          DrawLayer(canvas, order, i, keptEnd, keptKey, bottom, bg, keptBox)) {
-        for (i = keptEnd; i < j; ++i) draw(i);
+          DrawLayer(canvas, order, members, keptCount, keptKey, bottom, bg, keptBox)) {
+        drawRest(keptCount);
         continue;
       }
     }
-    if (j > i && triangles >= kMinTriangles &&
-        DrawLayer(canvas, order, i, j, key, bottom, bg, box)) {
-      i = j;
+    if (!members.empty() && triangles >= kMinTriangles &&
+        DrawLayer(canvas, order, members, members.size(), key, bottom, bg, box)) {
+      drawRest(members.size());
       continue;
     }
-    const size_t end = j > i ? j : i + 1;
+    // No layer: drawn as they come, up to the first that could not join (a later layer may
+    // start there).
+    const size_t end = j > i ? std::min(j, firstAfter) : i + 1;
     for (; i < end; ++i) draw(i);
   }
 

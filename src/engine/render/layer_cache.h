@@ -61,10 +61,12 @@ class LayerCache {
   struct Box {
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
-  // Copies the layer of `order[from, to)` from its texture, drawing the texture first if the
-  // layer is new. False when no texture can be had (the caller draws the renderers then).
-  bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order, size_t from, size_t to,
-                 uint64_t key, bool opaque, SDL_Color background, const Box& box);
+  // Copies the layer of the renderers `order[members[0, taken)]` from its texture, drawing
+  // the texture first if the layer is new. False when no texture can be had (the caller draws
+  // the renderers then).
+  bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order,
+                 const std::vector<size_t>& members, size_t taken, uint64_t key, bool opaque,
+                 SDL_Color background, const Box& box);
 
   SDL_Renderer* renderer_;
   bool usable_ = true;          // false when the renderer cannot draw into textures
@@ -74,6 +76,9 @@ class LayerCache {
   Steadiness steadiness_;  // by creation index
   std::vector<Item> items_;
   std::vector<WorldLook> looks_;
+  std::vector<size_t> members_;  // a frame's scratch: who is in the layer being made
+  std::vector<Box> afterBoxes_;  // and the boxes of those drawn after it
+  std::vector<SDL_FRect> nearBoxes_;
   uint64_t frame_ = 0;
   uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames
   int growFrames_ = 0;

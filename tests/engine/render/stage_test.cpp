@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "render_fixture.h"
@@ -128,6 +129,53 @@ TEST_F(StageTest, AStepperInsideOrOnTheStillWorldDoesNotRebuildItsLayer) {
     for (GameObject* o : still) Destroy(*o);
     runtime_->Frame();
   }
+}
+
+// A cloud stepping between the sky and the ground touches neither: one kept layer holds the
+// sky and everything still after the cloud that it does not touch (also a shape whose box
+// reaches over the cloud, like the ground's, when its triangles do not), and the cloud is
+// drawn over that layer. A still part that the cloud touches and that comes after it in the
+// draw order is drawn over the cloud, as ever.
+TEST_F(StageTest, AMoverIsDrawnOverTheStillPartsAroundItThatItDoesNotTouch) {
+  for (int i = 0; i < 40; ++i)  // a sky of 80 triangles, drawn first
+    Box({-5.0f + 0.25f * static_cast<float>(i), 0}, {0.25f, 10}, {0.3f, 0.5f, 0.9f, 1}, 0);
+  ShapeRenderer& cloud = Box({-1.5f, 3}, {2, 0.5f}, {1, 1, 1, 1}, 1);  // steps 0.05 right
+  cloud.gameObject().AddComponent<Stepper>().every = 5;
+  for (int i = 0; i < 160; ++i)  // 320 triangles of ground decor, below the cloud
+    Box({-2.5f + 0.3f * (i % 16), -1.0f - 0.2f * (i / 16)}, {0.2f, 0.1f}, {0.4f, 0.3f, 0.1f, 1}, 2);
+  // An L whose box holds the cloud but whose arms pass below and to the right of it; its
+  // wavy foot makes it some 50 triangles.
+  GameObject& ell = CreateObject("Ell");
+  auto& shape = ell.AddComponent<ShapeRenderer>();
+  std::vector<Vec2> outline;
+  for (int k = 0; k <= 48; ++k)
+    outline.push_back({-2.7f + 0.110417f * static_cast<float>(k), k % 2 ? -3.6f : -3.5f});
+  for (Vec2 p : {Vec2{2.6f, 4}, Vec2{2.2f, 4}, Vec2{2.2f, -3}, Vec2{-2.7f, -3}})
+    outline.push_back(p);
+  shape.SetPolygon(outline);
+  shape.fillColor = {0.2f, 0.6f, 0.2f, 1};
+  shape.sortingOrder = 2;
+  ShapeRenderer& over = Box({-1.2f, 3}, {0.3f, 0.3f}, {0.9f, 0.2f, 0.2f, 1}, 2);  // on the cloud
+  for (int f = 0; f < 20; ++f) runtime_->Frame();                                 // settles in
+  int built = 0, copied = 0;
+  size_t mostDrawn = 0;
+  for (int f = 0; f < 60; ++f) {
+    runtime_->Frame();
+    built += stage_->layers().lastBuilt();
+    copied += stage_->layers().lastCopied();
+    if (stage_->layers().lastBuilt() == 0) mostDrawn = std::max(mostDrawn, stage_->lastTriangles());
+  }
+  EXPECT_LE(built, 1);
+  EXPECT_EQ(copied, 60);
+  // Drawn anew each frame: the cloud and the part on it, not the sky (80) nor the L (~50).
+  EXPECT_GT(mostDrawn, 0u);
+  EXPECT_LT(mostDrawn, 40u);
+  const Picture kept = Window();
+  EXPECT_TRUE(ColorNear(At(kept, over.transform().position().xy()), over.fillColor))
+      << "the part after the cloud is drawn over it";
+  stage_->SetLayersKept(false);
+  stage_->Render();
+  EXPECT_TRUE(kept == Window()) << "the kept layer shows something else";
 }
 
 // A shake moves the whole world for a few frames. Its frames are drawn as they are (nothing
