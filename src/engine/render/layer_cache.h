@@ -2,12 +2,13 @@
 // Still layers of the world kept as textures between frames. The sky, the hills, the ground
 // and its decor look the same frame after frame; drawing their thousands of triangles again
 // each time is most of a frame's work. Each frame the renderers are first placed on a probe
-// canvas that draws nothing and only summarises what each would draw. A run of consecutive
-// renderers that drew exactly the same as in the frame before is drawn once into a texture
-// and then copied, until any of them changes (moves, changes colour or shape, the camera
-// moves or shakes, the target changes size). Renderers that change every frame (drifting
-// clouds between the sky and the hills, cars, the line) split the runs and are drawn as ever,
-// so the draw order and the picture stay the same.
+// canvas that draws nothing and only summarises what each would draw. The renderers that
+// drew exactly the same as in the frame before are drawn once into a texture and then copied,
+// until any of them changes (moves, changes colour or shape, the camera moves or shakes, the
+// target changes size). Renderers that change (clouds stepping between the sky and the
+// hills, cars, the line) are drawn as ever, after the copy; a still renderer that comes after
+// one of them in the draw order and touches it is drawn after it too, so the picture is the
+// one drawing every renderer in order gives.
 #include <SDL2/SDL.h>
 
 #include <cmath>
