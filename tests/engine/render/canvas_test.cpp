@@ -346,5 +346,34 @@ TEST_F(CanvasDrawing, GradientMeshesOfManyTrianglesHaveNoCracks) {
       ASSERT_LT(pic.At(x, y).b, 100) << "a crack at " << x << ", " << y;
 }
 
+// A probe tells whether what it was given shares pixels with some boxes: by the triangles, not
+// their boxes (a long diagonal triangle's box covers much it does not).
+TEST(CanvasWatch, NotesWhetherATriangleMeetsOneOfTheBoxes) {
+  struct Case {
+    const char* what;
+    std::vector<Vec2> triangle;
+    SDL_FRect box;
+    bool meets;
+  };
+  const std::vector<Case> cases = {
+      {"inside the box", {{10, 10}, {20, 10}, {10, 20}}, {0, 0, 40, 40}, true},
+      {"around the box", {{0, 0}, {100, 0}, {0, 100}}, {10, 10, 5, 5}, true},
+      {"crossing one side", {{-10, 5}, {10, 5}, {-10, 15}}, {0, 0, 40, 40}, true},
+      {"its box over the box, the triangle past its corner",
+       {{0, 0}, {100, 0}, {0, 100}},
+       {60, 60, 30, 30},
+       false},
+      {"far away", {{200, 200}, {210, 200}, {200, 210}}, {0, 0, 40, 40}, false},
+  };
+  for (const Case& c : cases) {
+    Canvas probe(nullptr, 300, 300);
+    const std::vector<SDL_FRect> boxes{{500, 500, 10, 10}, c.box};
+    probe.Watch(&boxes);
+    probe.AddMesh(Affine{}, c.triangle, {0, 1, 2}, Color{1, 1, 1, 1});
+    probe.Flush();
+    EXPECT_EQ(probe.met(), c.meets) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qm::render::test
