@@ -247,8 +247,13 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     probe.Flush();
     return probe.met();
   };
+  // First the frame is cut into runs; the one texture then goes to the run with the most
+  // triangles, and the others are drawn as they come.
   std::vector<size_t>& members = members_;
   std::vector<Box>& afterBoxes = afterBoxes_;
+  std::vector<Run>& runs = runs_;
+  members.clear();
+  runs.clear();
   size_t i = 0;
   while (i < order.size()) {
     // The renderers unchanged since the last frame, from i on. Translucent triangles only
@@ -256,67 +261,90 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     // as they are. One that cannot be kept (a cloud stepping, a car) is drawn after the
     // layer, and a still one after it in the draw order still joins the layer where it meets
     // none of those: the order of two drawings matters only where their pixels meet.
-    const bool bottom = i == 0;
-    uint64_t key = bottom ? MixHash(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
-    members.clear();
+    Run run;
+    run.from = i;
+    run.bottom = i == 0;
+    run.membersFrom = members.size();
+    uint64_t key =
+        run.bottom ? MixHash(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
     afterBoxes.clear();
-    size_t j = i, triangles = 0, firstAfter = order.size();
-    Box box;
-    // The longest start of the layer that is kept already.
-    size_t keptCount = 0;
-    uint64_t keptKey = 0;
-    Box keptBox;
+    size_t j = i, firstAfter = order.size();
     for (; j < order.size(); ++j) {
       const Item& item = items_[j];
       const bool keepable =
-          item.steady && !item.textured && (bottom || premultiplied_ || !item.translucent);
+          item.steady && !item.textured && (run.bottom || premultiplied_ || !item.translucent);
       if (keepable && !meets(j, afterBoxes)) {
         members.push_back(j);
         key = MixHash(key, item.hash);
-        triangles += item.triangles;
-        box = {std::min(box.minX, item.minX), std::min(box.minY, item.minY),
-               std::max(box.maxX, item.maxX), std::max(box.maxY, item.maxY)};
-        if (textures_.Find(sized(key), targetW, targetH))
-          keptCount = members.size(), keptKey = sized(key), keptBox = box;
+        run.triangles += item.triangles;
+        run.box = {std::min(run.box.minX, item.minX), std::min(run.box.minY, item.minY),
+                   std::max(run.box.maxX, item.maxX), std::max(run.box.maxY, item.maxY)};
+        // The longest start of the layer that is kept already.
+        if (textures_.Find(sized(key), targetW, targetH)) {
+          run.keptCount = members.size() - run.membersFrom;
+          run.keptKey = sized(key);
+          run.keptBox = run.box;
+        }
         continue;
       }
-      if (members.empty()) break;
+      // A still one that touches what is drawn after the layer starts the next run (a big
+      // one, the ground, would keep out everything after it).
+      if (members.size() == run.membersFrom || keepable) break;
       firstAfter = std::min(firstAfter, j);
       afterBoxes.push_back({item.minX, item.minY, item.maxX, item.maxY});
     }
-    // Draws [i, j) but for the first `count` members, in order.
+    run.membersTo = members.size();
+    run.key = sized(key);
+    if (run.triangles >= kMinTriangles) {
+      run.to = j;
+    } else {
+      // Too small to keep: drawn as they come, up to the first that could not join (a later
+      // layer may start there).
+      run.to = j > i ? std::min(j, firstAfter) : i + 1;
+      run.membersTo = run.membersFrom;
+      members.resize(run.membersFrom);
+    }
+    runs.push_back(run);
+    i = run.to;
+  }
+  const Run* best = nullptr;
+  for (const Run& run : runs)
+    if (run.membersTo > run.membersFrom && (!best || run.triangles > best->triangles)) best = &run;
+
+  for (const Run& run : runs) {
+    // Draws the run but for its first `count` members, in order.
     const auto drawRest = [&](size_t count) {
-      size_t m = 0;
-      for (size_t k = i; k < j; ++k) {
-        if (m < count && members[m] == k) {
+      size_t m = run.membersFrom;
+      for (size_t k = run.from; k < run.to; ++k) {
+        if (m < run.membersFrom + count && members[m] == k) {
           ++m;
           continue;
         }
         draw(k);
       }
-      i = j;
     };
-    key = sized(key);
-    if (keptCount > 0 && keptCount < members.size()) {
-      // The layer has grown past its kept texture: keep using that (the rest is drawn) until
-      // the larger layer has held for a while.
-      growFrames_ = growKey_ == key ? growFrames_ + 1 : 1;
-      growKey_ = key;
-      if (growFrames_ < kGrowFrames &&
-          DrawLayer(canvas, order, members, keptCount, keptKey, bottom, bg, keptBox)) {
-        drawRest(keptCount);
+    const size_t size = run.membersTo - run.membersFrom;
+    if (&run == best) {
+      const std::vector<size_t> layer(
+          members.begin() + static_cast<std::ptrdiff_t>(run.membersFrom),
+          members.begin() + static_cast<std::ptrdiff_t>(run.membersTo));
+      if (run.keptCount > 0 && run.keptCount < size) {
+        // The layer has grown past its kept texture: keep using that (the rest is drawn)
+        // until the larger layer has held for a while.
+        growFrames_ = growKey_ == run.key ? growFrames_ + 1 : 1;
+        growKey_ = run.key;
+        if (growFrames_ < kGrowFrames && DrawLayer(canvas, order, layer, run.keptCount, run.keptKey,
+                                                   run.bottom, bg, run.keptBox)) {
+          drawRest(run.keptCount);
+          continue;
+        }
+      }
+      if (DrawLayer(canvas, order, layer, size, run.key, run.bottom, bg, run.box)) {
+        drawRest(size);
         continue;
       }
     }
-    if (!members.empty() && triangles >= kMinTriangles &&
-        DrawLayer(canvas, order, members, members.size(), key, bottom, bg, box)) {
-      drawRest(members.size());
-      continue;
-    }
-    // No layer: drawn as they come, up to the first that could not join (a later layer may
-    // start there).
-    const size_t end = j > i ? std::min(j, firstAfter) : i + 1;
-    for (; i < end; ++i) draw(i);
+    drawRest(0);
   }
 
   textures_.Expire(frame_);

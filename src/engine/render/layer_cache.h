@@ -77,8 +77,19 @@ class LayerCache {
   Steadiness steadiness_;  // by creation index
   std::vector<Item> items_;
   std::vector<WorldLook> looks_;
-  std::vector<size_t> members_;  // a frame's scratch: who is in the layer being made
-  std::vector<Box> afterBoxes_;  // and the boxes of those drawn after it
+  // A frame's runs: renderers [from, to) in draw order, of which `members_[membersFrom,
+  // membersTo)` may be kept in one layer and the others are drawn after it.
+  struct Run {
+    size_t from = 0, to = 0, membersFrom = 0, membersTo = 0, triangles = 0;
+    bool bottom = false;
+    uint64_t key = 0;
+    size_t keptCount = 0;  // the longest start of the members that is kept already
+    uint64_t keptKey = 0;
+    Box box, keptBox;
+  };
+  std::vector<Run> runs_;        // a frame's scratch
+  std::vector<size_t> members_;  // every run's members, one after the other
+  std::vector<Box> afterBoxes_;  // the boxes of those drawn after the run being cut
   std::vector<SDL_FRect> nearBoxes_;
   uint64_t frame_ = 0;
   uint64_t growKey_ = 0;  // a still run longer than its kept layer, and for how many frames

@@ -178,6 +178,31 @@ TEST_F(StageTest, AMoverIsDrawnOverTheStillPartsAroundItThatItDoesNotTouch) {
   EXPECT_TRUE(kept == Window()) << "the kept layer shows something else";
 }
 
+// One texture is kept: it goes to the run of still parts with the most triangles, not to the
+// first one big enough (a sky of 260 triangles before a cloud and a still part on it).
+TEST_F(StageTest, TheKeptLayerIsTheLargestRunOfStillParts) {
+  for (int i = 0; i < 130; ++i)
+    Box({-2.8f + 0.043f * static_cast<float>(i), 0}, {0.05f, 10}, {0.3f, 0.5f, 0.9f, 1}, 0);
+  ShapeRenderer& cloud = Box({-1.5f, 3}, {2, 0.5f}, {1, 1, 1, 1}, 1);
+  cloud.gameObject().AddComponent<Stepper>().every = 5;
+  Box({-1.2f, 3}, {0.3f, 0.3f}, {0.9f, 0.2f, 0.2f, 1}, 2);  // on the cloud: a new run
+  for (int i = 0; i < 300; ++i)                             // 600 triangles of ground decor
+    Box({-2.5f + 0.3f * (i % 16), -1.0f - 0.2f * (i / 16)}, {0.2f, 0.1f}, {0.4f, 0.3f, 0.1f, 1}, 2);
+  for (int f = 0; f < 20; ++f) runtime_->Frame();
+  size_t mostDrawn = 0;
+  for (int f = 0; f < 30; ++f) {
+    runtime_->Frame();
+    EXPECT_EQ(stage_->layers().lastCopied(), 1) << "frame " << f;
+    if (stage_->layers().lastBuilt() == 0) mostDrawn = std::max(mostDrawn, stage_->lastTriangles());
+  }
+  EXPECT_GT(mostDrawn, 260u) << "the sky is drawn as it is";
+  EXPECT_LT(mostDrawn, 600u) << "the decor is drawn anew each frame instead of kept";
+  const Picture kept = Window();
+  stage_->SetLayersKept(false);
+  stage_->Render();
+  EXPECT_TRUE(kept == Window()) << "the kept layer shows something else";
+}
+
 // A shake moves the whole world for a few frames. Its frames are drawn as they are (nothing
 // kept shows the world unshaken), and once it is over the still world is copied from its kept
 // layer in the very next frame: the shake must not make every still part look like a mover
