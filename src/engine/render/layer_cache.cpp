@@ -49,8 +49,8 @@ void LayerCache::Clear() {
 }
 
 bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order,
-                           const std::vector<size_t>& members, size_t taken, uint64_t key,
-                           bool opaque, SDL_Color background, const Box& box) {
+                           std::span<const size_t> members, uint64_t key, bool opaque,
+                           SDL_Color background, const Box& box) {
   // The texture has the target's own pixels, so a copy lands pixel for pixel where the
   // triangles would have.
   int w = 0, h = 0;
@@ -80,7 +80,7 @@ bool LayerCache::DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order,
     else
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    for (size_t k = 0; k < taken; ++k) order[members[k]]->Draw(canvas);
+    for (size_t k : members) order[k]->Draw(canvas);
     canvas.Flush();
     SDL_SetRenderTarget(renderer_, nullptr);  // brings back the window's logical size
     slot->key = key;
@@ -263,16 +263,15 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
     // none of those: the order of two drawings matters only where their pixels meet.
     Run run;
     run.from = i;
-    run.bottom = i == 0;
     run.membersFrom = members.size();
-    uint64_t key =
-        run.bottom ? MixHash(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
+    const bool bottom = i == 0;
+    uint64_t key = bottom ? MixHash(1, (uint64_t{bg.r} << 16) | (uint64_t{bg.g} << 8) | bg.b) : 2;
     afterBoxes.clear();
     size_t j = i, firstAfter = order.size();
     for (; j < order.size(); ++j) {
       const Item& item = items_[j];
       const bool keepable =
-          item.steady && !item.textured && (run.bottom || premultiplied_ || !item.translucent);
+          item.steady && !item.textured && (bottom || premultiplied_ || !item.translucent);
       if (keepable && !meets(j, afterBoxes)) {
         members.push_back(j);
         key = MixHash(key, item.hash);
@@ -323,24 +322,23 @@ void LayerCache::Draw(Canvas& canvas, const std::vector<Renderer*>& order, SDL_C
         draw(k);
       }
     };
-    const size_t size = run.membersTo - run.membersFrom;
     if (&run == best) {
-      const std::vector<size_t> layer(
-          members.begin() + static_cast<std::ptrdiff_t>(run.membersFrom),
-          members.begin() + static_cast<std::ptrdiff_t>(run.membersTo));
-      if (run.keptCount > 0 && run.keptCount < size) {
+      const std::span<const size_t> layer(members.data() + run.membersFrom,
+                                          run.membersTo - run.membersFrom);
+      const bool bottom = run.from == 0;
+      if (run.keptCount > 0 && run.keptCount < layer.size()) {
         // The layer has grown past its kept texture: keep using that (the rest is drawn)
         // until the larger layer has held for a while.
         growFrames_ = growKey_ == run.key ? growFrames_ + 1 : 1;
         growKey_ = run.key;
-        if (growFrames_ < kGrowFrames && DrawLayer(canvas, order, layer, run.keptCount, run.keptKey,
-                                                   run.bottom, bg, run.keptBox)) {
+        if (growFrames_ < kGrowFrames && DrawLayer(canvas, order, layer.first(run.keptCount),
+                                                   run.keptKey, bottom, bg, run.keptBox)) {
           drawRest(run.keptCount);
           continue;
         }
       }
-      if (DrawLayer(canvas, order, layer, size, run.key, run.bottom, bg, run.box)) {
-        drawRest(size);
+      if (DrawLayer(canvas, order, layer, run.key, bottom, bg, run.box)) {
+        drawRest(layer.size());
         continue;
       }
     }

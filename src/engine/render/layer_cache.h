@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -62,12 +63,12 @@ class LayerCache {
   struct Box {
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   };
-  // Copies the layer of the renderers `order[members[0, taken)]` from its texture, drawing
-  // the texture first if the layer is new. False when no texture can be had (the caller draws
-  // the renderers then).
+  // Copies the layer of the renderers `order[members[k]]` from its texture, drawing the
+  // texture first if the layer is new. False when no texture can be had (the caller draws the
+  // renderers then).
   bool DrawLayer(Canvas& canvas, const std::vector<Renderer*>& order,
-                 const std::vector<size_t>& members, size_t taken, uint64_t key, bool opaque,
-                 SDL_Color background, const Box& box);
+                 std::span<const size_t> members, uint64_t key, bool opaque, SDL_Color background,
+                 const Box& box);
 
   SDL_Renderer* renderer_;
   bool usable_ = true;          // false when the renderer cannot draw into textures
@@ -81,7 +82,6 @@ class LayerCache {
   // membersTo)` may be kept in one layer and the others are drawn after it.
   struct Run {
     size_t from = 0, to = 0, membersFrom = 0, membersTo = 0, triangles = 0;
-    bool bottom = false;
     uint64_t key = 0;
     size_t keptCount = 0;  // the longest start of the members that is kept already
     uint64_t keptKey = 0;

@@ -357,7 +357,10 @@ bool PrepareUi(Canvas& canvas) {
 void DrawUi(Canvas& canvas, const std::function<void()>& drawUnder) {
   canvas.SetView(Affine{});
   if (LayerCache* layers = canvas.layers()) {
-    if (!layers->ui().prepared() && !PrepareUi(canvas) && drawUnder) drawUnder();
+    if (!layers->ui().prepared() && !PrepareUi(canvas) && drawUnder) {
+      drawUnder();
+      canvas.SetView(Affine{});
+    }
     layers->ui().Draw(canvas);
   } else {
     // Drawn as they come, each in its cut.
